@@ -1,0 +1,39 @@
+#include "algo/Random.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace osk {
+
+uint32_t RandomBase::clockSeed() {
+    std::srand(static_cast<unsigned>(std::clock()));
+    return static_cast<uint32_t>(std::rand());
+}
+
+void RandomBase::randomize(uint32_t seed) {
+    if (seed == 0) seed = clockSeed();
+    generator.seed(seed);
+}
+
+namespace {
+int checkedHigh(int low, int high) {
+    if (low > high) throw std::runtime_error("Invalid random range");
+    return high;
+}
+}  // namespace
+
+RandomInt::RandomInt(int low, int high) : distribution(low, checkedHigh(low, high)) {}
+
+RandomCoords::RandomCoords(const Point<int>& maxPoint)
+    : xGenerator(0, maxPoint.x), yGenerator(0, maxPoint.y) {
+    xGenerator.randomize(0);
+    yGenerator.randomize(static_cast<uint32_t>(xGenerator()));
+}
+
+Point<int> RandomCoords::operator()() {
+    const int y = yGenerator();
+    const int x = xGenerator();
+    return Point<int>(x, y);
+}
+
+}  // namespace osk
