@@ -95,7 +95,7 @@ TEST_F(PatternStorageTest, NewPatternRoundTripsInOrder) {
 }
 
 TEST_F(PatternStorageTest, NamesAreStoredAsTheyAre) {
-    for (const std::string name : {std::string("O'Brien\"; DROP TABLE patterns;--"), std::string("%1% ? `x`"),
+    for (const std::string& name : {std::string("O'Brien\"; DROP TABLE patterns;--"), std::string("%1% ? `x`"),
                                    std::string("caf\xc3\xa9"), std::string()}) {
         Pattern p;
         p.name = name;
@@ -129,7 +129,8 @@ TEST_F(PatternStorageTest, CopyOfStoredPatternSavesAsNewRow) {
     Pattern p;
     p.add(makeFrame(2, 1));
     const int id = p.save(*db, 1);
-    Pattern copy(Pattern(*db, id));
+    const Pattern loaded(*db, id);
+    Pattern copy(loaded);
     EXPECT_EQ(copy.id, -1);
     const int copyId = copy.save(*db, 1);
     EXPECT_NE(copyId, id);
@@ -237,7 +238,9 @@ TEST_F(PatternStorageTest, LoadingRejectsMissingOrHollowPatterns) {
         SCOPED_TRACE(c.what);
         db->executenonquery("DELETE FROM patternFrames;");
         db->executenonquery("DELETE FROM patterns;");
-        if (*c.sql) ASSERT_EQ(db->executecallback(c.sql, nullptr, nullptr), 0);
+        if (*c.sql) {
+            ASSERT_EQ(db->executecallback(c.sql, nullptr, nullptr), 0);
+        }
         try {
             Pattern p(*db, 50);
             ADD_FAILURE() << "loaded";
