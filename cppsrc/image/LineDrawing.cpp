@@ -1,0 +1,169 @@
+#include "image/LineDrawing.h"
+
+#include <agg_clip_liang_barsky.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace osk {
+
+namespace {
+
+bool isFinite(const Point<double>& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// NaN, negative and infinite widths draw hairlines of width 0; very wide pens are narrowed.
+double saneWidth(double width) {
+    if (!(width > 0.0)) return 0.0;
+    return std::min(width, Pen::maxWidth);
+}
+
+// Calls f for the polylines first, first + stride, ...; a stride of 0 counts as 1.
+template <class Function>
+void forEachSelected(const PolylineSetD& set, std::size_t first, std::size_t stride, Function f) {
+    stride = std::max<std::size_t>(stride, 1);
+    for (std::size_t i = first; i < set.size(); i += stride) {
+        f(set[i]);
+        if (set.size() - i <= stride) break;
+    }
+}
+
+}  // namespace
+
+agg::rgba8 toAggColor(uint32_t color) {
+    return agg::rgba8(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF, (color >> 24) & 0xFF);
+}
+
+Pen::Pen(ImageRGBA& image, double width)
+    : buffer(), pixelFormat(buffer), base(), profile(saneWidth(width), agg::gamma_none()), lineWidth(saneWidth(width)) {
+    if (image.isValid()) {
+        buffer.attach(reinterpret_cast<agg::int8u*>(image.pixels), image.width, image.height,
+                      static_cast<int>(image.rowBytes));
+        const double margin = lineWidth + 4.0;
+        clip = agg::rect_d(-margin, -margin, image.width - 1 + margin, image.height - 1 + margin);
+    } else {
+        // Nothing can be drawn: an inverted box rejects every segment.
+        clip = agg::rect_d(1.0, 1.0, -1.0, -1.0);
+    }
+    pixelFormat.attach(buffer);
+    base.attach(pixelFormat);
+}
+
+Renderer::Renderer(Pen& pen) : pen(pen), outline(pen.base, pen.profile), rasterizer(outline) {
+    rasterizer.line_join(agg::outline_round_join);
+    rasterizer.round_cap(true);
+    color(0xFFFFFFFF);
+}
+
+Renderer::~Renderer() { flush(); }
+
+void Renderer::color(uint32_t c) { outline.color(toAggColor(c)); }
+
+void Renderer::moveTo(const Point<double>& p) {
+    flush();
+    last = p;
+    hasLast = true;
+}
+
+// Each segment is clipped to the pen's box in floating point. A segment that leaves the
+// box ends the current polyline and one that enters it starts a new one; segments with
+// undefined coordinates lift the pen.
+void Renderer::lineTo(const Point<double>& p) {
+    if (!hasLast) {
+        moveTo(p);
+        return;
+    }
+    Point<double> a = last;
+    Point<double> b = p;
+    last = p;
+    const agg::rect_d& box = pen.clipBox();
+    if (!isFinite(a) || !isFinite(b) || box.x1 > box.x2) {
+        flush();
+        return;
+    }
+    const unsigned flags = agg::clip_line_segment(&a.x, &a.y, &b.x, &b.y, box);
+    if (flags >= 4 || !isFinite(a) || !isFinite(b)) {
+        flush();
+        return;
+    }
+    if (!pathOpen || (flags & 1)) {
+        flush();
+        rasterizer.move_to_d(a.x, a.y);
+        pathOpen = true;
+    }
+    rasterizer.line_to_d(b.x, b.y);
+    if (flags & 2) flush();
+}
+
+void Renderer::flush() {
+    if (pathOpen) rasterizer.render(false);
+    pathOpen = false;
+}
+
+void Renderer::line(const Point<double>& a, const Point<double>& b) {
+    moveTo(a);
+    lineTo(b);
+}
+
+unsigned VertexFeeder::vertex(double* x, double* y) {
+    if (index >= points.size()) return agg::path_cmd_stop;
+    *x = points[index].x;
+    *y = points[index].y;
+    return index++ == 0 ? agg::path_cmd_move_to : agg::path_cmd_line_to;
+}
+
+void drawPolygon(Renderer& renderer, const PointsSequence<double>& points) {
+    VertexFeeder feeder(points);
+    renderer.addPath(feeder);
+}
+
+void drawPolygon(ImageRGBA& image, double width, uint32_t color, const PointsSequence<double>& points) {
+    Pen pen(image, width);
+    Renderer renderer(pen);
+    renderer.color(color);
+    drawPolygon(renderer, points);
+}
+
+void drawLine(ImageRGBA& image, double width, uint32_t color, const Point<double>& a, const Point<double>& b) {
+    PointsSequence<double> points;
+    points.points = {a, b};
+    drawPolygon(image, width, color, points);
+}
+
+void drawParallelogram(ImageRGBA& image, double width, uint32_t color, const Point<double>& a,
+                       const Point<double>& b, const Point<double>& c, const Point<double>& d) {
+    PointsSequence<double> points;
+    points.points = {a, b, c, d, a};
+    drawPolygon(image, width, color, points);
+}
+
+void drawSquare(ImageRGBA& image, double width, uint32_t color, const Point<double>& p, const Point<double>& q) {
+    drawParallelogram(image, width, color, p, Point<double>(p.x, q.y), q, Point<double>(q.x, p.y));
+}
+
+void drawMarquee(ImageRGBA& image, double inset, double width, uint32_t color) {
+    drawSquare(image, width, color, Point<double>(inset + 0.5, inset + 0.5),
+               Point<double>(double(image.width) - inset - 1.0, double(image.height) - inset - 1.0));
+}
+
+void drawSegments(ImageRGBA& image, double width, uint32_t color, const PolylineSetD& set, std::size_t first,
+                  std::size_t stride) {
+    Pen pen(image, width);
+    Renderer renderer(pen);
+    renderer.color(color);
+    forEachSelected(set, first, stride, [&](const PointsSequence<double>& polyline) {
+        for (std::size_t k = 0; k + 1 < polyline.size(); k += 2) {
+            renderer.line(polyline[k], polyline[k + 1]);
+            renderer.flush();
+        }
+    });
+}
+
+void drawPolygonSet(ImageRGBA& image, double width, uint32_t color, const PolylineSetD& set, std::size_t first,
+                    std::size_t stride) {
+    Pen pen(image, width);
+    Renderer renderer(pen);
+    renderer.color(color);
+    forEachSelected(set, first, stride, [&](const PointsSequence<double>& polyline) { drawPolygon(renderer, polyline); });
+}
+
+}  // namespace osk

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "image/LineDrawing.h"
+
+using osk::ImageRGBA;
+using osk::Point;
+using osk::PointsSequence;
+
+namespace {
+
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kRed = 0xFF0000FF;
+
+ImageRGBA blackImage(int w, int h) {
+    ImageRGBA image(w, h);
+    image.clear(kBlack);
+    return image;
+}
+
+PointsSequence<double> polyline(std::initializer_list<Point<double>> points) {
+    PointsSequence<double> s;
+    s.points = points;
+    return s;
+}
+
+// Inclusive bounds of the pixels that differ from `background`; left > right when none.
+osk::Rect<int> paintedBounds(const ImageRGBA& image, uint32_t background = kBlack) {
+    osk::Rect<int> r(osk::Rect<int>::Empty);
+    for (int y = 0; y < int(image.height); ++y)
+        for (int x = 0; x < int(image.width); ++x)
+            if (image.at(x, y) != background) r.update(Point<int>(x, y));
+    return r;
+}
+
+bool untouched(const ImageRGBA& image, uint32_t background = kBlack) {
+    return !paintedBounds(image, background).isValid();
+}
+
+}  // namespace
+
+TEST(LineDrawingTest, SegmentCoversItsLineWithRoundCapsAndNothingElse) {
+    ImageRGBA image = blackImage(40, 20);
+    osk::drawLine(image, 3.0, kRed, Point<double>(10, 8), Point<double>(30, 8));
+    // Every pixel on the line is fully red; colour bytes pass unchanged.
+    for (int x = 10; x <= 30; ++x) EXPECT_EQ(image.at(x, 8), kRed) << x;
+    // The caps reach past the end points, the band is 3 wide: nothing beyond 1.5 + 1 px.
+    const osk::Rect<int> r = paintedBounds(image);
+    EXPECT_LT(r.left(), 10);
+    EXPECT_GT(r.right(), 30);
+    EXPECT_GE(r.left(), 7);
+    EXPECT_LE(r.right(), 33);
+    EXPECT_GE(r.top(), 5);
+    EXPECT_LE(r.bottom(), 11);
+    // Only the red channel is ever written.
+    for (size_t i = 0; i < image.pixelCount(); ++i) ASSERT_EQ(image.pixels[i] & 0xFFFF00, 0u);
+}
+
+TEST(LineDrawingTest, DegenerateInputDrawsNothing) {
+    ImageRGBA image = blackImage(20, 20);
+    osk::drawPolygon(image, 2.0, kRed, polyline({{5, 5}}));
+    osk::drawPolygon(image, 2.0, kRed, PointsSequence<double>());
+    osk::drawLine(image, 2.0, 0x00000000, Point<double>(2, 2), Point<double>(18, 18));  // transparent
+    osk::drawLine(image, 2.0, 0x00FFFFFF, Point<double>(2, 18), Point<double>(18, 2));
+    EXPECT_TRUE(untouched(image));
+
+    ImageRGBA empty;
+    osk::drawLine(empty, 2.0, kRed, Point<double>(0, 0), Point<double>(10, 10));
+    EXPECT_FALSE(empty.isValid());
+}
+
+TEST(LineDrawingTest, LinesFarOutsideOrUndefinedAreClippedQuickly) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        PointsSequence<double> points;
+        bool paints;
+    };
+    const std::vector<Case> cases = {
+        {"through the image from far away", polyline({{-1e9, 10}, {1e9, 10}}), true},
+        {"diagonal from far away", polyline({{-1e9, -1e9}, {1e9, 1e9}}), true},
+        {"entirely outside", polyline({{-1e9, -5e8}, {1e9, -5e8}}), false},
+        {"huge coordinates", polyline({{-1e300, 10}, {1e300, 10}}), true},
+        {"huge and outside", polyline({{-1e300, -1e300}, {1e300, -1e300}}), false},
+        {"not a number", polyline({{nan, 10}, {30, nan}, {nan, nan}}), false},
+        {"infinite", polyline({{-inf, 10}, {inf, 10}}), false},
+        {"undefined point lifts the pen", polyline({{2, 5}, {10, 5}, {nan, 0}, {20, 15}, {35, 15}}), true},
+    };
+    for (const Case& c : cases) {
+        ImageRGBA image = blackImage(40, 20);
+        const auto start = std::chrono::steady_clock::now();
+        osk::drawPolygon(image, 2.0, kRed, c.points);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(elapsed, std::chrono::seconds(1)) << c.name;
+        EXPECT_EQ(!untouched(image), c.paints) << c.name;
+    }
+
+    ImageRGBA image = blackImage(40, 20);
+    osk::drawPolygon(image, 2.0, kRed, polyline({{-1e9, 10}, {1e9, 10}}));
+    for (int x = 0; x < 40; ++x) EXPECT_EQ(image.at(x, 10), kRed) << x;
+    const osk::Rect<int> r = paintedBounds(image);
+    EXPECT_GE(r.top(), 8);
+    EXPECT_LE(r.bottom(), 12);
+
+    // The pen is lifted across the undefined point: the two parts are not joined.
+    ImageRGBA lifted = blackImage(40, 20);
+    osk::drawPolygon(lifted, 2.0, kRed, polyline({{2, 5}, {10, 5}, {nan, 0}, {20, 15}, {35, 15}}));
+    EXPECT_EQ(lifted.at(6, 5), kRed);
+    EXPECT_EQ(lifted.at(28, 15), kRed);
+    EXPECT_EQ(lifted.at(15, 10), kBlack);
+}
+
+TEST(LineDrawingTest, PolylineThatLeavesAndReentersTheImageDrawsBothParts) {
+    ImageRGBA image = blackImage(40, 20);
+    osk::drawPolygon(image, 2.0, kRed, polyline({{5, 5}, {5, -1e6}, {30, -1e6}, {30, 5}}));
+    EXPECT_EQ(image.at(5, 2), kRed);
+    EXPECT_EQ(image.at(30, 2), kRed);
+    EXPECT_EQ(image.at(17, 2), kBlack);
+}
+
+TEST(LineDrawingTest, SquareAndMarqueeFrameTheirRectangle) {
+    ImageRGBA image = blackImage(30, 20);
+    osk::drawSquare(image, 1.0, kRed, Point<double>(5, 4), Point<double>(20, 15));
+    for (int x = 6; x <= 19; ++x) {
+        EXPECT_NE(image.at(x, 4), kBlack) << x;
+        EXPECT_NE(image.at(x, 15), kBlack) << x;
+    }
+    for (int y = 5; y <= 14; ++y) {
+        EXPECT_NE(image.at(5, y), kBlack) << y;
+        EXPECT_NE(image.at(20, y), kBlack) << y;
+    }
+    EXPECT_EQ(image.at(12, 10), kBlack);
+    // Nothing beyond the anti-aliasing fringe.
+    osk::Rect<int> r = paintedBounds(image);
+    EXPECT_GE(r.left(), 4);
+    EXPECT_GE(r.top(), 3);
+    EXPECT_LE(r.right(), 21);
+    EXPECT_LE(r.bottom(), 16);
+
+    ImageRGBA marquee(24, 16);
+    marquee.clear(0xFFFFFFFF);
+    osk::drawMarquee(marquee, 1, 1.0, kBlack);
+    r = paintedBounds(marquee, 0xFFFFFFFF);
+    EXPECT_GE(r.left(), 0);
+    EXPECT_LE(r.left(), 2);
+    EXPECT_GE(r.right(), 21);
+    EXPECT_LE(r.right(), 23);
+    EXPECT_GE(r.bottom(), 13);
+    EXPECT_EQ(marquee.at(12, 8), 0xFFFFFFFFu);
+}
+
+TEST(LineDrawingTest, SetsDrawTheSelectedPolylinesAsSegmentsOrConnectedLines) {
+    // Polyline 0 and 2 selected by stride 2; polyline 1 would cross the middle.
+    const osk::PolylineSetD set = {polyline({{2, 3}, {10, 3}, {20, 3}, {37, 3}}),
+                                   polyline({{2, 10}, {37, 10}}),
+                                   polyline({{2, 16}, {37, 16}})};
+    ImageRGBA segments = blackImage(40, 20);
+    osk::drawSegments(segments, 2.0, kRed, set, 0, 2);
+    EXPECT_EQ(segments.at(6, 3), kRed);
+    EXPECT_EQ(segments.at(15, 3), kBlack) << "no line between the pairs (0, 1) and (2, 3)";
+    EXPECT_EQ(segments.at(30, 3), kRed);
+    EXPECT_EQ(segments.at(20, 10), kBlack);
+    EXPECT_EQ(segments.at(20, 16), kRed);
+
+    ImageRGBA connected = blackImage(40, 20);
+    osk::drawPolygonSet(connected, 2.0, kRed, set, 1, 5);
+    EXPECT_EQ(connected.at(20, 10), kRed);
+    EXPECT_EQ(connected.at(20, 3), kBlack);
+    EXPECT_EQ(connected.at(20, 16), kBlack);
+
+    // A zero stride counts as one; a first index past the end draws nothing.
+    ImageRGBA all = blackImage(40, 20);
+    osk::drawPolygonSet(all, 2.0, kRed, set, 0, 0);
+    EXPECT_EQ(all.at(15, 3), kRed);
+    EXPECT_EQ(all.at(20, 10), kRed);
+    ImageRGBA none = blackImage(40, 20);
+    osk::drawSegments(none, 2.0, kRed, set, 7, std::numeric_limits<size_t>::max());
+    osk::drawPolygonSet(none, 2.0, kRed, set, 1, std::numeric_limits<size_t>::max());
+    EXPECT_EQ(paintedBounds(none), paintedBounds(connected));
+}
+
+TEST(LineDrawingTest, OddPenWidthsStayBounded) {
+    for (double width : {0.0, -3.0, std::nan(""), 1e9}) {
+        ImageRGBA image = blackImage(40, 20);
+        osk::drawLine(image, width, kRed, Point<double>(5, 10), Point<double>(35, 10));
+        EXPECT_NE(image.at(20, 10), kBlack) << width;
+    }
+}
