@@ -30,19 +30,9 @@ protected:
         const std::string path = dir_.file("params.db");
         osk_test::createFixtureDatabase(path);
         sqlite3x::sqlite3_connection connection(path);
-        connection.executenonquery("DELETE FROM params;");
-        sqlite3x::sqlite3_command insert(connection,
-            "INSERT INTO params(categ, name, title, desc, def, min, max, type) VALUES (?, ?, ?, ?, ?, ?, ?, ?);");
         for (const Range& r : ranges) {
-            insert.bind(1, std::string(r.categ));
-            insert.bind(2, std::string(r.name));
-            insert.bind(3, std::string(r.name));
-            insert.bind(4, std::string("test range"));
-            insert.bind(5, std::to_string(r.min));
-            insert.bind(6, std::to_string(r.min));
-            insert.bind(7, std::to_string(r.max));
-            insert.bind(8, std::string("float"));
-            insert.executenonquery();
+            osk_test::insertParam(connection, {r.categ, r.name, r.name, "test range", std::to_string(r.min),
+                                               std::to_string(r.min), std::to_string(r.max), "float"});
         }
         osk::parameters = std::make_shared<osk::Parameters>(connection);
     }
