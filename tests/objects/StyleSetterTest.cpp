@@ -5,6 +5,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "db/sqlite/sqlite3x.h"
 #include "objects/parameters.h"
@@ -27,13 +29,20 @@ protected:
     void TearDown() override { osk::parameters = previous_; }
 
     void install(std::initializer_list<Range> ranges) {
+        std::vector<osk::Parameter> descriptors;
+        for (const Range& r : ranges) {
+            descriptors.emplace_back(r.categ, r.name, r.name, "test range", std::to_string(r.min),
+                                     std::to_string(r.min), std::to_string(r.max), "float");
+        }
+        osk::parameters = std::make_shared<osk::Parameters>(std::move(descriptors));
+    }
+
+    // The parameter rows every fixture database starts with.
+    void installFromFixtureDatabase() {
         const std::string path = dir_.file("params.db");
         osk_test::createFixtureDatabase(path);
         sqlite3x::sqlite3_connection connection(path);
-        for (const Range& r : ranges) {
-            osk_test::insertParam(connection, {r.categ, r.name, r.name, "test range", std::to_string(r.min),
-                                               std::to_string(r.min), std::to_string(r.max), "float"});
-        }
+        osk_test::insertDefaultParams(connection);
         osk::parameters = std::make_shared<osk::Parameters>(connection);
     }
 
@@ -157,6 +166,34 @@ TEST_F(StyleSetterTest, ValuesOutsideTheRangeThrowAndChangeNothing) {
             EXPECT_FALSE(style.modified) << c.label;
         }
     }
+}
+
+TEST_F(StyleSetterTest, TheStoredRangesAcceptEveryDefaultValue) {
+    installFromFixtureDatabase();
+    osk::Style style = cleanStyle();
+    const osk::StyleSettings defaults = style.settings;
+    style.setRenderScale(defaults.basic.renderScale);
+    style.setLineLength(defaults.basic.lineLength);
+    style.setRenderWidth(defaults.basic.renderWidth);
+    style.setAlpha(defaults.basic.alpha);
+    style.setPenWidth(int(defaults.basic.penWidth));
+    style.setNoise(int(defaults.basic.noise));
+    style.setTextureScale(defaults.basic.textureScale);
+    style.setTextureThickness(defaults.basic.textureThickness);
+    style.setAzimuth(defaults.settings3D.azimuth);
+    style.setElevation(defaults.settings3D.elevation);
+    style.setWidth45(defaults.settings3D.width45);
+    style.setSoftness(defaults.settings3D.softness);
+    style.setSatVar(defaults.color.satVar);
+    style.setHueVar(defaults.color.hueVar);
+    style.setLightVar(defaults.color.lightVar);
+    style.setSatShift(defaults.color.satShift);
+    style.setHueShift(defaults.color.hueShift);
+    style.setLightShift(defaults.color.lightShift);
+    style.setIntensityRamp(defaults.intensityRamp);
+    style.setFreq(defaults.freq);
+    EXPECT_EQ(style.settings.basic.renderWidth, 12.0);
+    EXPECT_EQ(style.settings.settings3D.elevation, 27.1);
 }
 
 TEST_F(StyleSetterTest, NotANumberIsOutOfRange) {
