@@ -142,7 +142,8 @@ std::shared_ptr<PointsSequence<double>> splineCurve(const PointsSequence<T>& poi
 }
 
 // Spline sampler for renderCurve: no densifying, every point converted to the
-// caller's point type (rounded for integers) and handed to the sink.
+// caller's point type (rounded for integers) and handed to the sink. The
+// points are referenced, not copied: they must outlive the calculator.
 template <typename T, typename Sink>
 class SplineCalculator {
 public:
