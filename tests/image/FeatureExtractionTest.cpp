@@ -374,6 +374,25 @@ TEST(FeatureSplit, LightnessAndHueSaturationPlanesRunTopDown) {
     EXPECT_EQ(gotHS, refHS);
 }
 
+TEST(FeatureSplit, EveryColourMatchesTheFloatConversion) {
+    ImageRGBA all(4096, 4096);
+    for (uint32_t c = 0; c < (1u << 24); ++c) all.pixels[c] = 0xff000000u | c;
+    Bytes l(all.pixelCount()), hs(all.pixelCount());
+    all.splitColorAndGray(l.data(), hs.data());
+    size_t differences = 0;
+    for (uint32_t y = 0; y < 4096; ++y)
+        for (uint32_t x = 0; x < 4096; ++x) {
+            const uint32_t c = all.at(static_cast<int>(x), static_cast<int>(y));
+            float h, s, lf;
+            osk::rgbToHsl(c, h, s, lf);
+            const size_t at = static_cast<size_t>(4095 - y) * 4096 + x;
+            const int hueSat = osk::roundToInt(h * 31.0f) * 8 + osk::roundToInt(s * 7.0f);
+            if ((l[at] != osk::roundToInt(lf * 255.0f) || hs[at] != hueSat) && differences++ < 5)
+                ADD_FAILURE() << std::hex << c << ": " << int(l[at]) << "/" << int(hs[at]) << " vs " << hueSat;
+        }
+    EXPECT_EQ(differences, 0u);
+}
+
 TEST(FeatureMap, UniformImageHasNoDirectionsAndNoEdges) {
     const int W = 64, H = 48;
     ImageRGBA image(W, H);
