@@ -1,9 +1,10 @@
 // Feature extraction on full-size photographs: nanoseconds per pixel of the whole
 // extraction and of each step, and the peak memory the extraction adds.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <cerrno>
 
 #include <cmath>
 #include <cstdint>
@@ -79,28 +80,66 @@ const osk::ImageRGBA* photo() {
     return image.get();
 }
 
-// Peak resident memory the extraction adds, measured in a child process so earlier
-// benchmarks do not hide it (freed large blocks go back to the system).
-double peakExtraMegabytes(const osk::ImageRGBA& source) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        rusage before{}, after{};
-        getrusage(RUSAGE_SELF, &before);
-        osk::ImageRGBA map;
-        osk::extractFeatures(source, map, [](int) { return true; });
-        getrusage(RUSAGE_SELF, &after);
-        const long kb = after.ru_maxrss - before.ru_maxrss;
-        (void)!write(fds[1], &kb, sizeof kb);
-        _exit(0);
+}  // namespace
+
+// Counting allocator: every malloc-family call of the process goes through these, so
+// the peak of live heap bytes during one extraction is its extra memory.
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+}
+
+namespace {
+std::atomic<long long> liveBytes{0}, peakBytes{0};
+
+void* counted(void* p) {
+    if (p) {
+        const long long now = liveBytes += static_cast<long long>(malloc_usable_size(p));
+        long long peak = peakBytes.load();
+        while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+        }
     }
-    close(fds[1]);
-    long kb = -1024;
-    if (read(fds[0], &kb, sizeof kb) != sizeof kb) kb = -1024;
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    return kb / 1024.0;
+    return p;
+}
+void uncount(void* p) {
+    if (p) liveBytes -= static_cast<long long>(malloc_usable_size(p));
+}
+}  // namespace
+
+extern "C" {
+void* malloc(size_t n) { return counted(__libc_malloc(n)); }
+void* calloc(size_t n, size_t size) { return counted(__libc_calloc(n, size)); }
+void* realloc(void* p, size_t n) {
+    uncount(p);
+    return counted(__libc_realloc(p, n));
+}
+void free(void* p) {
+    uncount(p);
+    __libc_free(p);
+}
+void* memalign(size_t alignment, size_t n) { return counted(__libc_memalign(alignment, n)); }
+void* aligned_alloc(size_t alignment, size_t n) { return counted(__libc_memalign(alignment, n)); }
+int posix_memalign(void** out, size_t alignment, size_t n) {
+    void* p = counted(__libc_memalign(alignment, n));
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+}
+
+namespace {
+
+// Peak of the heap bytes one extraction adds on top of what was live before (the
+// feature map it returns included).
+double peakExtraMegabytes(const osk::ImageRGBA& source) {
+    osk::ImageRGBA map;
+    const long long before = liveBytes.load();
+    peakBytes = before;
+    osk::extractFeatures(source, map, [](int) { return true; });
+    return static_cast<double>(peakBytes.load() - before) / 1048576.0;
 }
 
 void setPerPixel(benchmark::State& state, size_t pixels) {
@@ -118,7 +157,7 @@ void runExtraction(benchmark::State& state, const osk::ImageRGBA& source) {
     }
     setPerPixel(state, source.pixelCount());
     state.counters["peak_extra_MB"] = peakExtraMegabytes(source);
-    state.counters["bytes_per_px"] = state.counters["peak_extra_MB"] * 1048576.0 / source.pixelCount();
+    state.counters["extra_bytes_per_px"] = state.counters["peak_extra_MB"] * 1048576.0 / source.pixelCount();
 }
 
 void BM_ExtractFeatures_Photo(benchmark::State& state) {
