@@ -3,7 +3,11 @@
 #include <agg_clip_liang_barsky.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+
+#include "algo/Bezier.h"
+#include "algo/Spline.h"
 
 namespace osk {
 
@@ -25,6 +29,31 @@ void forEachSelected(const PolylineSetD& set, std::size_t first, std::size_t str
         f(set[i]);
         if (set.size() - i <= stride) break;
     }
+}
+
+template <typename T>
+void drawSplineOf(Renderer& renderer, const PointsSequence<T>& points, double step) {
+    PointsSequence<double> curve;
+    calcSplinePoints(points, curve, step, false);
+    drawPolygon(renderer, curve);
+}
+
+template <typename T>
+void renderSetOf(const std::vector<PointsSequence<T>>& set, ImageRGBA& image, double width, uint32_t color) {
+    Pen pen(image, width);
+    Renderer renderer(pen);
+    renderer.color(color);
+    for (const PointsSequence<T>& polyline : set) drawSpline(renderer, polyline, 3.0);
+}
+
+// Rounds a floating rectangle into pixels; coordinates beyond the int range are held at
+// its ends and undefined ones give the empty rectangle.
+Rect<int> toPixelRect(const Rect<double>& r) {
+    for (double v : {r.left(), r.top(), r.right(), r.bottom()})
+        if (std::isnan(v)) return Rect<int>(Rect<int>::Empty);
+    auto clampToInt = [](double v) { return std::clamp(v, double(INT_MIN + 1), double(INT_MAX - 1)); };
+    return Rect<int>(Rect<double>(clampToInt(r.left()), clampToInt(r.top()), clampToInt(r.right()),
+                                  clampToInt(r.bottom())));
 }
 
 }  // namespace
@@ -164,6 +193,62 @@ void drawPolygonSet(ImageRGBA& image, double width, uint32_t color, const Polyli
     Renderer renderer(pen);
     renderer.color(color);
     forEachSelected(set, first, stride, [&](const PointsSequence<double>& polyline) { drawPolygon(renderer, polyline); });
+}
+
+void drawSpline(Renderer& renderer, const PointsSequence<int>& points, double step) {
+    drawSplineOf(renderer, points, step);
+}
+
+void drawSpline(Renderer& renderer, const PointsSequence<double>& points, double step) {
+    drawSplineOf(renderer, points, step);
+}
+
+void renderPolylineSet(const std::vector<PointsSequence<int>>& set, ImageRGBA& image, double width, uint32_t color) {
+    renderSetOf(set, image, width, color);
+}
+
+void renderPolylineSet(const PolylineSetD& set, ImageRGBA& image, double width, uint32_t color) {
+    renderSetOf(set, image, width, color);
+}
+
+void calcBezier(const Point<double>& p0, const Point<double>& p1, const Point<double>& p2, const Point<double>& p3,
+                PointsSequence<double>& out) {
+    auto sink = [&out](const Point<double>& p) { out.add(p); };
+    BezierCalculator<double, decltype(sink)>(p0, p1, p2, p3, 5, sink).render();
+}
+
+void calcBandPolygon(const PointsSequence<double>& controlPoints, double width, PointsSequence<double>& polygon) {
+    polygon.clear();
+    if (controlPoints.size() != 4) return;
+    const PointsSequence<double>& p = controlPoints;
+    auto angle = [](const Point<double>& from, const Point<double>& to) { return std::atan2(to.y - from.y, to.x - from.x); };
+    const double tangents[4] = {angle(p[0], p[1]), angle(p[0], p[2]), angle(p[1], p[3]), angle(p[2], p[3])};
+    const double half = width / 2.0;
+    Point<double> sideA[4];
+    Point<double> sideB[4];
+    for (int k = 0; k < 4; ++k) {
+        sideA[k] = shiftPoint(p[k], tangents[k] + 3.0 * M_PI / 2.0, half);
+        sideB[k] = shiftPoint(p[k], tangents[k] + M_PI / 2.0, half);
+    }
+    PointsSequence<double> b;
+    calcBezier(sideA[0], sideA[1], sideA[2], sideA[3], polygon);
+    polygon.reverse();
+    calcBezier(sideB[0], sideB[1], sideB[2], sideB[3], b);
+    polygon.append(b);
+    polygon.close();
+}
+
+void drawBand(ImageRGBA& image, double width, const PointsSequence<double>& controlPoints, double lineWidth,
+              Rect<int>& rect) {
+    PointsSequence<double> polygon;
+    calcBandPolygon(controlPoints, width, polygon);
+    if (polygon.empty()) {
+        rect = Rect<int>(Rect<int>::Empty);
+        return;
+    }
+    drawPolygon(image, 2.0 * lineWidth, 0xFF000000, polygon);
+    drawPolygon(image, lineWidth, 0xFFFFFFFF, polygon);
+    rect = toPixelRect(polygonBounds(polygon, 2.0 * lineWidth + 1.0));
 }
 
 }  // namespace osk

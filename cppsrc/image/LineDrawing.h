@@ -136,4 +136,26 @@ void drawSegments(ImageRGBA& image, double width, uint32_t color, const Polyline
 void drawPolygonSet(ImageRGBA& image, double width, uint32_t color, const PolylineSetD& set, std::size_t first,
                     std::size_t stride);
 
+// The spline through the points sampled every `step` pixels, as one polyline.
+void drawSpline(Renderer& renderer, const PointsSequence<int>& points, double step);
+void drawSpline(Renderer& renderer, const PointsSequence<double>& points, double step);
+
+// Every polyline of a pattern frame as a smooth curve (spline sampled every 3 pixels).
+void renderPolylineSet(const std::vector<PointsSequence<int>>& set, ImageRGBA& image, double width, uint32_t color);
+void renderPolylineSet(const PolylineSetD& set, ImageRGBA& image, double width, uint32_t color);
+
+// Appends the 128 points of the cubic Bezier subdivided five times.
+void calcBezier(const Point<double>& p0, const Point<double>& p1, const Point<double>& p2, const Point<double>& p3,
+                PointsSequence<double>& out);
+
+// The closed outline of a ribbon `width` wide along the Bezier of the four control points:
+// one side reversed, then the other side, then the first point again. Anything but four
+// control points gives an empty polygon.
+void calcBandPolygon(const PointsSequence<double>& controlPoints, double width, PointsSequence<double>& polygon);
+
+// Draws the band's outline in black (2 x lineWidth) under white (lineWidth), visible on
+// any background; rect receives the area to redraw (empty when nothing was drawn).
+void drawBand(ImageRGBA& image, double width, const PointsSequence<double>& controlPoints, double lineWidth,
+              Rect<int>& rect);
+
 }  // namespace osk

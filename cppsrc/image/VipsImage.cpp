@@ -1,6 +1,9 @@
 #include "image/VipsImage.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -61,23 +64,47 @@ VImage toSrgbRgba8(VImage picture) {
     return picture;
 }
 
-// Receives decoded strips top to bottom and stores them bottom row first.
-int storeRowsBottomUp(VipsRegion* region, VipsRect* area, void* target) {
-    auto* image = static_cast<ImageRGBA*>(target);
-    const size_t rowBytes = static_cast<size_t>(area->width) * 4;
-    for (int y = area->top; y < area->top + area->height; ++y) {
-        std::memcpy(image->row(static_cast<int>(image->height) - 1 - y) + area->left,
-                    VIPS_REGION_ADDR(region, area->left, y), rowBytes);
+// Decoded strips arrive top to bottom and are stored bottom row first. The
+// block is allocated when the first strip has been decoded, so a header that
+// promises far more pixels than the data holds fails before the allocation.
+struct BottomUpSink {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t* pixels = nullptr;
+    bool outOfMemory = false;
+
+    ~BottomUpSink() { std::free(pixels); }
+
+    static int store(VipsRegion* region, VipsRect* area, void* self) {
+        auto* sink = static_cast<BottomUpSink*>(self);
+        if (!sink->pixels) {
+            sink->pixels = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(sink->width) * sink->height * 4));
+            if (!sink->pixels) {
+                sink->outOfMemory = true;
+                return -1;
+            }
+        }
+        const size_t rowBytes = static_cast<size_t>(area->width) * 4;
+        for (int y = area->top; y < area->top + area->height; ++y) {
+            std::memcpy(sink->pixels + static_cast<size_t>(sink->height - 1 - y) * sink->width + area->left,
+                        VIPS_REGION_ADDR(region, area->left, y), rowBytes);
+        }
+        return 0;
     }
-    return 0;
-}
+};
 
 }  // namespace
 
 void CreateImageRGBAFromVips(ImageRGBA& image, VImage picture) {
     picture = toSrgbRgba8(picture.autorot());
-    ImageRGBA converted(picture.width(), picture.height());
-    if (vips_sink_disc(picture.get_image(), storeRowsBottomUp, &converted) != 0) throw vips::VError();
+    BottomUpSink sink;
+    sink.width = static_cast<uint32_t>(picture.width());
+    sink.height = static_cast<uint32_t>(picture.height());
+    const int result = vips_sink_disc(picture.get_image(), BottomUpSink::store, &sink);
+    if (sink.outOfMemory) throw std::bad_alloc();
+    if (result != 0 || !sink.pixels) throw vips::VError();
+    ImageRGBA converted(sink.width, sink.height, sink.width * 4, sink.width * 4 * sink.height, sink.pixels);
+    sink.pixels = nullptr;
     image.swap(converted);
 }
 

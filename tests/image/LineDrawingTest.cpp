@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -190,4 +191,92 @@ TEST(LineDrawingTest, OddPenWidthsStayBounded) {
         osk::drawLine(image, width, kRed, Point<double>(5, 10), Point<double>(35, 10));
         EXPECT_NE(image.at(20, 10), kBlack) << width;
     }
+}
+
+TEST(LineDrawingTest, BezierIsSubdividedIntoPointsAppendedToTheOutput) {
+    PointsSequence<double> out = polyline({{-1, -1}});
+    osk::calcBezier(Point<double>(0, 0), Point<double>(10, 20), Point<double>(30, 20), Point<double>(40, 0), out);
+    ASSERT_EQ(out.size(), 129u);
+    EXPECT_EQ(out[1], Point<double>(0, 0));
+    EXPECT_EQ(out.last(), Point<double>(40, 0));
+    EXPECT_DOUBLE_EQ(out[64].x, 20.0);  // the joint at t = 1/2
+    EXPECT_DOUBLE_EQ(out[64].y, 15.0);
+}
+
+TEST(LineDrawingTest, StraightBandIsARectangleOfItsWidth) {
+    const PointsSequence<double> control = polyline({{10, 15}, {20, 15}, {30, 15}, {50, 15}});
+    PointsSequence<double> band;
+    osk::calcBandPolygon(control, 6.0, band);
+    ASSERT_EQ(band.size(), 257u);
+    EXPECT_EQ(band[0], band.last());
+    // First side reversed (right to left, 3 below the centre line), then the other side.
+    EXPECT_NEAR(band[0].x, 50.0, 1e-9);
+    EXPECT_NEAR(band[127].x, 10.0, 1e-9);
+    EXPECT_NEAR(band[128].x, 10.0, 1e-9);
+    EXPECT_NEAR(band[255].x, 50.0, 1e-9);
+    for (size_t i = 0; i < 256; ++i) EXPECT_NEAR(band[i].y, i < 128 ? 12.0 : 18.0, 1e-9) << i;
+
+    PointsSequence<double> none = polyline({{1, 1}});
+    osk::calcBandPolygon(polyline({{0, 0}, {5, 5}}), 6.0, none);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(LineDrawingTest, BandOutlineIsTwoToneAndInsideTheReturnedRectangle) {
+    ImageRGBA image(60, 30);
+    image.clear(0xFF808080);
+    osk::Rect<int> rect;
+    // Centre line on pixel centres, so the white line covers whole pixels over the black.
+    osk::drawBand(image, 6.0, polyline({{10, 15.5}, {20, 15.5}, {30, 15.5}, {50, 15.5}}), 1.0, rect);
+    EXPECT_EQ(rect, osk::Rect<int>(7, 10, 53, 22));
+    bool darker = false, lighter = false;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const uint32_t p = image.at(x, y);
+            darker = darker || (p & 0xFF) <= 0x40;
+            lighter = lighter || p == 0xFFFFFFFFu;
+            const bool inside = x >= rect.left() && x <= rect.right() && y >= rect.top() && y <= rect.bottom();
+            if (!inside) {
+                EXPECT_EQ(p, 0xFF808080u) << x << "," << y;
+            }
+        }
+    EXPECT_TRUE(darker);
+    EXPECT_TRUE(lighter);
+    EXPECT_EQ(image.at(30, 15), 0xFF808080u) << "the ribbon itself is not filled";
+
+    // Undefined or far-away control points: no crash, a representable rectangle.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    osk::drawBand(image, 6.0, polyline({{nan, 1}, {2, 2}, {3, 3}, {4, 4}}), 1.0, rect);
+    osk::drawBand(image, 6.0, polyline({{-1e300, 1}, {2, 2}, {3, 3}, {1e300, 4}}), 1.0, rect);
+    EXPECT_LE(rect.left(), 0);
+    EXPECT_GE(rect.right(), 59);
+    osk::drawBand(image, 6.0, polyline({{1, 1}}), 1.0, rect);
+    EXPECT_FALSE(rect.isValid());
+}
+
+TEST(LineDrawingTest, PolylineSetsAreDrawnAsSmoothCurves) {
+    const std::vector<PointsSequence<int>> frame = {
+        [] {
+            PointsSequence<int> s;
+            s.points = {{5, 5}, {20, 25}, {35, 5}};
+            return s;
+        }(),
+        [] {
+            PointsSequence<int> s;
+            s.points = {{2, 28}};  // a single point is never shown
+            return s;
+        }()};
+    ImageRGBA image = blackImage(40, 30);
+    osk::renderPolylineSet(frame, image, 2.0, kRed);
+    EXPECT_EQ(image.at(5, 5), kRed);
+    EXPECT_NE(image.at(35, 5), kBlack);
+    EXPECT_NE(image.at(20, 25), kBlack);
+    EXPECT_EQ(image.at(20, 10), kBlack) << "below the arch";
+    EXPECT_EQ(image.at(2, 28), kBlack);
+
+    // The same frame in floating point draws the same picture.
+    osk::PolylineSetD asDoubles;
+    for (const auto& s : frame) asDoubles.push_back(PointsSequence<double>(s));
+    ImageRGBA same = blackImage(40, 30);
+    osk::renderPolylineSet(asDoubles, same, 2.0, kRed);
+    EXPECT_EQ(0, std::memcmp(image.pixels, same.pixels, image.byteSize));
 }
