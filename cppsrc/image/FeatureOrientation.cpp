@@ -17,10 +17,12 @@ namespace osk {
 
 namespace {
 
+// Interpolates down each column first: a row of the upsampled grid then needs the
+// column values of its source row pair only once (see SmoothBlockJain).
+inline float lerp(float a, float b, float f) { return a + (b - a) * f; }
+
 inline float bilinear(float v00, float v10, float v01, float v11, float fx, float fy) {
-    const float top = v00 + (v10 - v00) * fx;
-    const float bottom = v01 + (v11 - v01) * fx;
-    return top + (bottom - top) * fy;
+    return lerp(lerp(v00, v01, fy), lerp(v10, v11, fy), fx);
 }
 
 // One axis of the upsampling in `resize`: where output index i reads the source grid.
@@ -220,6 +222,7 @@ void SmoothBlockJain(const float* angles, unsigned char* directions, int W, int 
         if (j == W - 1) columns[k].inside = false;
     }
     std::vector<float> xs(static_cast<size_t>(W)), ys(static_cast<size_t>(W));
+    std::vector<float> columnCos(static_cast<size_t>(gw)), columnSin(static_cast<size_t>(gw));
     for (int r = 0; r < H; ++r) {
         unsigned char* out = directions + static_cast<size_t>(r) * W;
         const int i = mirrored(r, H, B);
@@ -229,15 +232,17 @@ void SmoothBlockJain(const float* angles, unsigned char* directions, int W, int 
             continue;
         }
         const float* c0 = cosines.data() + static_cast<size_t>(row.index) * gw;
-        const float* c1 = c0 + gw;
         const float* s0 = sines.data() + static_cast<size_t>(row.index) * gw;
-        const float* s1 = s0 + gw;
+        for (int j = 0; j < gw; ++j) {
+            columnCos[j] = lerp(c0[j], c0[j + gw], row.frac);
+            columnSin[j] = lerp(s0[j], s0[j + gw], row.frac);
+        }
         for (int k = 0; k < W; ++k) {
             const GridSample& c = columns[k];
             float cu = 0.0f, su = 0.0f;
             if (c.inside) {
-                cu = bilinear(c0[c.index], c0[c.index + 1], c1[c.index], c1[c.index + 1], c.frac, row.frac);
-                su = bilinear(s0[c.index], s0[c.index + 1], s1[c.index], s1[c.index + 1], c.frac, row.frac);
+                cu = lerp(columnCos[c.index], columnCos[c.index + 1], c.frac);
+                su = lerp(columnSin[c.index], columnSin[c.index + 1], c.frac);
             }
             xs[k] = cu;
             ys[k] = -su;
