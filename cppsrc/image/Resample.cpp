@@ -8,6 +8,8 @@
 #include <boost/gil/extension/numeric/resample.hpp>
 #include <boost/gil/extension/numeric/sampler.hpp>
 
+#include "image/FeatureExtraction.h"
+
 namespace osk {
 
 namespace {
@@ -100,6 +102,18 @@ void ImageRGBA::fastResample(ImageRGBA& target) const {
 void resampleImage(ImageRGBA& image, int width, int height) {
     if (static_cast<long long>(image.width) == width && static_cast<long long>(image.height) == height) return;
     image.resample(width, height, Fast, image);
+}
+
+void resampleAndExtractFeatures(int width, int height, const ImageRGBAPtr& image, const ImageRGBAPtr& featureMap) {
+    if (!image || !featureMap) throw std::invalid_argument("resampleAndExtractFeatures: missing image");
+    if (static_cast<long long>(image->width) != width || static_cast<long long>(image->height) != height) {
+        ImageRGBA resized;
+        image->resample(width, height, Good, resized);
+        image->swap(resized);
+    }
+    ImageRGBA features;
+    extractFeatures(*image, features, [](int) { return false; });
+    featureMap->swap(features);
 }
 
 }  // namespace osk

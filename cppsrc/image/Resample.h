@@ -17,4 +17,9 @@ void gil_resample(const ImageRGBA& source, ImageRGBA& target, int width, int hei
 // width x height; otherwise leaves it untouched.
 void resampleImage(ImageRGBA& image, int width, int height);
 
+// Brings a photograph to width x height (bilinear, only when its size differs)
+// and replaces *featureMap by the photograph's feature map. Throws
+// std::invalid_argument for a null pointer; the images are unchanged then.
+void resampleAndExtractFeatures(int width, int height, const ImageRGBAPtr& image, const ImageRGBAPtr& featureMap);
+
 }  // namespace osk

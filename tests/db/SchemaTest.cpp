@@ -109,3 +109,18 @@ TEST_F(PatternTreeTest, RowsOfAMissingParentAreRefused) {
                  sqlite3x::database_error);
     EXPECT_EQ(rows("patternFrames"), 3);
 }
+
+// A commit that fails leaves the transaction open, and the guard still rolls it back.
+TEST_F(PatternTreeTest, FailedCommitIsRolledBack) {
+    db.connection().executenonquery("PRAGMA defer_foreign_keys = ON;");
+    {
+        sqlite3x::sqlite3_transaction transaction(db.connection());
+        db.connection().executenonquery("INSERT INTO patterns(folder_id) VALUES (1);");
+        db.connection().executenonquery("INSERT INTO patternFrames(pattern_id) VALUES (999);");
+        EXPECT_THROW(transaction.commit(), sqlite3x::database_error);
+    }
+    EXPECT_EQ(rows("patterns"), 2);
+    EXPECT_EQ(rows("patternFrames"), 3);
+    db.connection().executenonquery("INSERT INTO patterns(folder_id) VALUES (1);");  // no transaction left open
+    EXPECT_EQ(rows("patterns"), 3);
+}

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "image/FeatureExtraction.h"
 #include "image/Resample.h"
 #include "support/TestSupport.h"
 
@@ -172,4 +173,30 @@ TEST(Resample, EmptySourceIsRefusedWithoutTouchingTheTarget) {
     ImageRGBA target(before);
     EXPECT_THROW(osk::gil_resample(empty, target, 3, 3), std::runtime_error);
     EXPECT_TRUE(samePixels(target, before));
+}
+
+TEST(Resample, ResampleAndExtractFeatures) {
+    const ImageRGBA original = osk_test::makeAsymmetricImage(64, 48);
+    const auto noProgress = [](int) { return false; };
+
+    // Already the requested size: only the features are computed.
+    auto image = std::make_shared<ImageRGBA>(original);
+    auto features = std::make_shared<ImageRGBA>(3, 3);
+    const uint32_t* block = image->pixels;
+    osk::resampleAndExtractFeatures(64, 48, image, features);
+    EXPECT_EQ(image->pixels, block);
+    ImageRGBA expected;
+    osk::extractFeatures(original, expected, noProgress);
+    EXPECT_TRUE(samePixels(*features, expected));
+
+    // Another size: the photograph is replaced by its bilinear resampling first.
+    ImageRGBA resized;
+    original.resample(80, 40, osk::Good, resized);
+    osk::extractFeatures(resized, expected, noProgress);
+    osk::resampleAndExtractFeatures(80, 40, image, features);
+    EXPECT_TRUE(samePixels(*image, resized));
+    EXPECT_TRUE(samePixels(*features, expected));
+
+    EXPECT_THROW(osk::resampleAndExtractFeatures(80, 40, nullptr, features), std::invalid_argument);
+    EXPECT_THROW(osk::resampleAndExtractFeatures(80, 40, image, nullptr), std::invalid_argument);
 }

@@ -1,0 +1,83 @@
+#include "Command.h"
+
+#include <algorithm>
+#include <new>
+#include <ostream>
+
+namespace corvina {
+
+namespace {
+
+std::vector<Command>& registry() {
+    static std::vector<Command> commands;
+    return commands;
+}
+
+const Command* findCommand(const std::string& name) {
+    for (const Command& command : registry())
+        if (command.name == name) return &command;
+    return nullptr;
+}
+
+void printOverview(std::ostream& stream) {
+    stream << "Usage: corvina COMMAND [ARGUMENTS]\n\n"
+              "Turns photographs into paintings from the command line.\n\n"
+              "Commands:\n";
+    std::size_t width = 0;
+    for (const Command* command : registeredCommands()) width = std::max(width, command->name.size());
+    for (const Command* command : registeredCommands())
+        stream << "  " << command->name << std::string(width - command->name.size() + 3, ' ') << command->summary
+               << "\n";
+    stream << "\nRun 'corvina COMMAND --help' for the arguments of a command.\n";
+}
+
+}  // namespace
+
+CommandRegistration::CommandRegistration(Command command) { registry().push_back(std::move(command)); }
+
+std::vector<const Command*> registeredCommands() {
+    std::vector<const Command*> list;
+    for (const Command& command : registry()) list.push_back(&command);
+    std::sort(list.begin(), list.end(), [](const Command* a, const Command* b) { return a->name < b->name; });
+    return list;
+}
+
+bool isHelpFlag(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+
+int runCorvina(const std::vector<std::string>& args, Console& console) {
+    if (args.empty()) {
+        printOverview(console.err);
+        return UsageProblem;
+    }
+    const std::string& name = args[0];
+    if (isHelpFlag(name) || (name == "help" && args.size() == 1)) {
+        printOverview(console.out);
+        return Success;
+    }
+    const bool helpFor = name == "help";
+    const Command* command = findCommand(helpFor ? args[1] : name);
+    if (!command) {
+        console.err << "corvina: unknown command '" << (helpFor ? args[1] : name)
+                    << "'. Run 'corvina --help' for the list of commands.\n";
+        return UsageProblem;
+    }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (helpFor || std::any_of(rest.begin(), rest.end(), isHelpFlag)) {
+        console.out << command->usage;
+        return Success;
+    }
+    try {
+        return command->run(rest, console);
+    } catch (const UsageError& e) {
+        console.err << "corvina " << command->name << ": " << e.what() << "\n\n" << command->usage;
+        return UsageProblem;
+    } catch (const std::bad_alloc&) {
+        console.err << "corvina " << command->name << ": out of memory\n";
+        return Failure;
+    } catch (const std::exception& e) {
+        console.err << "corvina " << command->name << ": " << e.what() << "\n";
+        return Failure;
+    }
+}
+
+}  // namespace corvina

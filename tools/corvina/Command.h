@@ -1,0 +1,53 @@
+// The command dispatcher of the corvina program. Each command lives in its own
+// source file and registers itself with a static CommandRegistration:
+//
+//   static const corvina::CommandRegistration registration({"name", "summary", usage, run});
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace corvina {
+
+// Where a command writes: out for results, err for progress and errors.
+struct Console {
+    std::ostream& out;
+    std::ostream& err;
+    bool errIsTerminal = false;  // progress may redraw one line in place
+};
+
+// Exit codes of the program.
+enum ExitCode { Success = 0, Failure = 1, UsageProblem = 2 };
+
+// Thrown by a command for a malformed command line; the dispatcher prints the
+// message and the command's usage and exits with UsageProblem.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Command {
+    std::string name;
+    std::string summary;  // one line for the command list
+    std::string usage;    // full help text of the command
+    // Receives the arguments after the command name; returns an exit code.
+    std::function<int(const std::vector<std::string>& args, Console& console)> run;
+};
+
+struct CommandRegistration {
+    explicit CommandRegistration(Command command);
+};
+
+// The registered commands, sorted by name.
+std::vector<const Command*> registeredCommands();
+
+// Runs the program with the arguments after the program name.
+int runCorvina(const std::vector<std::string>& args, Console& console);
+
+// True when arg asks for help.
+bool isHelpFlag(const std::string& arg);
+
+}  // namespace corvina

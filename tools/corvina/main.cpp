@@ -1,0 +1,14 @@
+// corvina: the command-line face of the painting engine.
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Command.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    corvina::Console console{std::cout, std::cerr, isatty(STDERR_FILENO) != 0};
+    return corvina::runCorvina(args, console);
+}
