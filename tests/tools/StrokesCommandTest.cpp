@@ -237,6 +237,17 @@ TEST(StrokesCommand, BadInputGivesOneLineAndNoFiles) {
     }
     EXPECT_FALSE(std::ifstream(out).good());
     EXPECT_FALSE(std::ifstream(dir.file("sheet.txt")).good());
+
+    // The sheet and its captions never replace the photo.
+    const std::string before = readFile(photo);
+    const std::string textPhoto = writePhoto(dir, makeTestPhoto(64, 64), "photo.txt");
+    for (const auto& args : {std::vector<std::string>{"strokes", "--photo", photo, "--out", photo},
+                             std::vector<std::string>{"strokes", "--photo", textPhoto, "--out", dir.file("photo.png")}}) {
+        const Result result = runInProcess(args);
+        EXPECT_EQ(result.code, corvina::Failure);
+        EXPECT_NE(result.err.find("is the photo itself"), std::string::npos) << result.err;
+    }
+    EXPECT_TRUE(readFile(photo) == before);
 }
 
 TEST(StrokesCommand, MalformedCommandLinesAreUsageProblems) {

@@ -557,6 +557,12 @@ int runStrokes(const std::vector<std::string>& args, Console& console) {
         console.err << prefix << "'" << options.out << "' is a folder; --out wants a .png file name\n";
         return Failure;
     }
+    const std::string captionPath = fs::path(options.out).replace_extension(".txt").string();
+    for (const std::string& target : {options.out, captionPath})
+        if (fs::equivalent(options.photo, target, ec)) {
+            console.err << prefix << "'" << target << "' is the photo itself; choose another --out\n";
+            return Failure;
+        }
     osk::ImageRGBA photo;
     if (!osk::oskaImageIO.loadImage(options.photo, photo) || !photo.isValid()) {
         console.err << prefix << "cannot read '" << options.photo << "': not a picture this program can decode\n";
@@ -572,8 +578,6 @@ int runStrokes(const std::vector<std::string>& args, Console& console) {
     const uint32_t seed = options.hasSeed ? options.seed : std::random_device{}();
     const StrokeSheet sheet = paintStrokeSheet(photo, seed);
 
-    const fs::path outPath(options.out);
-    const std::string captionPath = fs::path(outPath).replace_extension(".txt").string();
     if (!osk::oskaImageIO.saveImage(options.out, sheet.image, osk::EncodingFormat{osk::EncodingFormat::PNG})) {
         console.err << prefix << "cannot write '" << options.out << "'\n";
         return Failure;
