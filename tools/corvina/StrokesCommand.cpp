@@ -27,7 +27,6 @@
 #include "rendering/BitmapBrushStrokeRenderer.h"
 #include "rendering/BristleBrushStrokeRenderer.h"
 #include "rendering/StrokeData.h"
-#include "rendering/StrokeRenderer.h"
 
 namespace corvina {
 
@@ -42,11 +41,15 @@ using osk::StyleFlag;
 // ---------------------------------------------------------------------------
 // What the cells show
 
+// The two bitmap renderers: the first-generation one that walks the path
+// pixel by pixel, and the second-generation one for free-hand curves.
+enum class Algorithm { BitmapStroke, BitmapNew };
+
 struct CellSpec {
     std::string label;
     std::string description;
     std::function<void(osk::Style&)> adjust;
-    osk::StrokeRenderer::Algorithm algorithm = osk::StrokeRenderer::BitmapStroke;
+    Algorithm algorithm = Algorithm::BitmapStroke;
     osk::CurveType curveType = osk::CurveType::Bezier;
     float pressure = 1.0f;
 };
@@ -121,7 +124,7 @@ std::vector<CellSpec> cellSpecs() {
     using osk::BristleBrush;
     using osk::BlendMode;
     const auto nothing = [](osk::Style&) {};
-    const auto newRenderer = osk::StrokeRenderer::BitmapNew;
+    const auto newRenderer = Algorithm::BitmapNew;
     const auto spline = osk::CurveType::Spline;
     return {
         {"DEFAULT", "bitmap renderer, soft round brush, width 12, length 59, gradient colour, paper texture",
@@ -178,8 +181,8 @@ std::vector<CellSpec> cellSpecs() {
         {"LENGTH 120", "the default style with length 120 (shortened where the crop is smaller)",
          [](osk::Style& s) { s.settings.basic.lineLength = 120; }},
         {"PRESSURE 0.25", "the default style at pressure 0.25 (thinner and fainter)", nothing,
-         osk::StrokeRenderer::BitmapStroke, osk::CurveType::Bezier, 0.25f},
-        {"PRESSURE 0.5", "the default style at pressure 0.5", nothing, osk::StrokeRenderer::BitmapStroke,
+         Algorithm::BitmapStroke, osk::CurveType::Bezier, 0.25f},
+        {"PRESSURE 0.5", "the default style at pressure 0.5", nothing, Algorithm::BitmapStroke,
          osk::CurveType::Bezier, 0.5f},
         {"ALPHA 128", "the default style with alpha 128", [](osk::Style& s) { s.settings.basic.alpha = 128; }},
     };
@@ -325,11 +328,21 @@ CellResult paintCell(const CellSpec& spec, const osk::ImageRGBA& crop, uint32_t 
     CellResult result;
     result.picture = strokeSheetCanvas(crop);
     const osk::ApplySettings settings;
-    osk::StrokeRenderer renderer(brushes, textures, crop, result.picture, settings, false);
     const uint32_t rendererSeed = cellSeed(seed, cellIndex);
-    renderer.bitmapStroke->setRandomSeed(rendererSeed);
-    renderer.bitmapNew->setRandomSeed(rendererSeed);
-    renderer.bristle->setVariationSeed(rendererSeed);
+    osk::BitmapStrkRndr bitmapRenderer(brushes, textures, crop, result.picture, settings, false);
+    osk::BitmapNewRndr secondGeneration(brushes, textures, crop, result.picture, settings, false);
+    osk::BristleStrkRndr bristleRenderer(crop, result.picture, settings, false);
+    bitmapRenderer.setRandomSeed(rendererSeed);
+    secondGeneration.setRandomSeed(rendererSeed);
+    bristleRenderer.setVariationSeed(rendererSeed);
+    const osk::DrawMode drawMode = osk::toDrawMode(spec.curveType);
+    // Bristle styles always go to the bristle renderer, as in the paint engine.
+    const auto draw = [&](const osk::StrokeData& data, std::shared_ptr<PointsSequence<int>> curve) {
+        if (style.settings.basic.brushMode == osk::BrushMode::Bristle)
+            return bristleRenderer.draw(data, curve, &style, drawMode);
+        if (spec.algorithm == Algorithm::BitmapStroke) return bitmapRenderer.draw(data, curve, &style, drawMode);
+        return secondGeneration.draw(data, curve, &style, drawMode);
+    };
 
     // Every cell lays its strokes from the same seed, so the cells differ only
     // by what they show.
@@ -339,8 +352,7 @@ CellResult paintCell(const CellSpec& spec, const osk::ImageRGBA& crop, uint32_t 
         if (!layout.next(length, margin, shape)) continue;
         ++result.tried;
         const osk::StrokeData data = sampleColors(crop, shape, spec.pressure);
-        const Rect<int> changed = renderer.draw(data, strokeCurve(shape, spec.curveType), style, spec.curveType,
-                                                spec.algorithm);
+        const Rect<int> changed = draw(data, strokeCurve(shape, spec.curveType));
         if (changed.isValid()) ++result.painted;
     }
     return result;
