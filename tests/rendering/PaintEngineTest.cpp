@@ -386,6 +386,21 @@ TEST_F(PaintEngineTest, CurvePaintIsOneUnshiftedStroke) {
     EXPECT_EQ(engine.randomShiftCenter(centre, false), reference.shiftedCenter(centre, 50.0));
 }
 
+TEST_F(PaintEngineTest, CurvePaintSurvivesToleranceItShouldNotGet) {
+    PaintEngine engine = makeEngine();
+    std::vector<Recorded> log;
+    record(engine, log);
+    const auto polyline = osk_test::makeCurve({{30, 30}, {70, 60}, {110, 50}, {150, 90}, {200, 100}});
+    for (double tolerance : {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(tolerance);
+        log.clear();
+        engine.curvePaint(style, *polyline, 1.0f, tolerance);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_GE(log[0].curve.size(), 2u);
+        EXPECT_EQ(log[0].curve[0], (*polyline)[0]);
+    }
+}
+
 TEST_F(PaintEngineTest, EngineWithoutDirectionFieldPaintsCurves) {
     Rect<int> nfDirty(Rect<int>::Empty);
     osk::PaintEngineNF engine(fixture.brushes, fixture.textures, fixture.source, fixture.destination, nfDirty,
