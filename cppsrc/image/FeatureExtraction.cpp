@@ -61,30 +61,70 @@ void verticalDifferenceRow(const unsigned char* a, const unsigned char* b, int16
     out[W - 1] = 0;
 }
 
+// The lightness and hue/saturation bytes of one colour, exactly as rgbToHsl and
+// rounding give them, without floating point for nearly every colour.
+class HslBytes {
+public:
+    HslBytes() {
+        // Lightness and saturation depend on the largest and smallest channel only.
+        for (uint32_t hi = 0; hi < 256; ++hi)
+            for (uint32_t lo = 0; lo <= hi; ++lo) {
+                float h, s, l;
+                rgbToHsl(hi << 16 | lo << 8 | lo, h, s, l);
+                lightSat_[hi << 8 | lo] =
+                    static_cast<uint16_t>(roundToInt(l * 255.0f) << 8 | roundToInt(s * 7.0f));
+            }
+        for (int d = 1; d < 256; ++d) reciprocal_[d] = 1.0 / (6.0 * d);
+    }
+
+    // Lightness byte in bits 8-15, hue/saturation byte in bits 0-7.
+    uint32_t operator()(uint32_t colour) const {
+        // Channels named by bit position, as rgbToHsl names them.
+        const int r = (colour >> 16) & 0xff, g = (colour >> 8) & 0xff, b = colour & 0xff;
+        const int hi = std::max(r, std::max(g, b)), lo = std::min(r, std::min(g, b));
+        const uint32_t lightSat = lightSat_[hi << 8 | lo];
+        const int d = hi - lo;
+        if (d == 0) return lightSat & 0xff00u;  // grey: hue and saturation 0
+        // Hue in sixths of a turn, scaled by d: q / d lies in [0, 6).
+        int q = hi == r ? g - b : (hi == g ? b - r + 2 * d : r - g + 4 * d);
+        if (q < 0) q += 6 * d;
+        // round(31 q / 6d) = floor((31 q + 3d) / 6d); when that quotient is an exact
+        // integer the float arithmetic of rgbToHsl decides which way the half rounds.
+        const int num = 31 * q + 3 * d;
+        const int hue = static_cast<int>(num * reciprocal_[d] + 1e-9);
+        if (hue * 6 * d == num) return exactly(colour);
+        return (lightSat & 0xff00u) | static_cast<uint32_t>(hue * 8 + (lightSat & 0xffu));
+    }
+
+    static uint32_t exactly(uint32_t colour) {
+        float h, s, l;
+        rgbToHsl(colour, h, s, l);
+        return static_cast<uint32_t>(roundToInt(l * 255.0f) << 8 | (roundToInt(h * 31.0f) * 8 + roundToInt(s * 7.0f)));
+    }
+
+private:
+    std::vector<uint16_t> lightSat_ = std::vector<uint16_t>(65536);
+    double reciprocal_[256] = {};
+};
+
+const HslBytes& hslBytes() {
+    static const HslBytes table;
+    return table;
+}
+
 }  // namespace
 
 void ImageRGBA::splitColorAndGray(unsigned char* lightnessPlane, unsigned char* hueSatPlane) const {
     if (!isValid()) return;
-    // Neighbouring pixels often repeat a colour; reuse the last conversion then.
-    uint32_t lastColour = 0;
-    unsigned char lastL = 0, lastHS = 0;
-    bool haveLast = false;
+    const HslBytes& hsl = hslBytes();
     for (uint32_t i = 0; i < height; ++i) {
         const uint32_t* in = row(static_cast<int>(height - 1 - i));
         unsigned char* l8 = lightnessPlane + static_cast<size_t>(i) * width;
         unsigned char* hs8 = hueSatPlane + static_cast<size_t>(i) * width;
         for (uint32_t x = 0; x < width; ++x) {
-            const uint32_t colour = in[x] & 0x00ffffffu;  // alpha plays no part in HSL
-            if (!haveLast || colour != lastColour) {
-                float h, s, l;
-                rgbToHsl(colour, h, s, l);
-                lastL = static_cast<unsigned char>(roundToInt(l * 255.0f));
-                lastHS = static_cast<unsigned char>(roundToInt(h * 31.0f) * 8 + roundToInt(s * 7.0f));
-                lastColour = colour;
-                haveLast = true;
-            }
-            l8[x] = lastL;
-            hs8[x] = lastHS;
+            const uint32_t bytes = hsl(in[x]);
+            l8[x] = static_cast<unsigned char>(bytes >> 8);
+            hs8[x] = static_cast<unsigned char>(bytes);
         }
     }
 }

@@ -60,6 +60,9 @@ void resize(const float* src, float* dst, int sw, int sh, int dw, int dh);
 // Direction code of the orientation given by a doubled angle (y, x): half the angle,
 // as a code in 0..255.
 unsigned char tanbyte2(float y, float x);
+// codes[i] = tanbyte2(ys[i], xs[i]) for i < n, computed without atan2 for all but a
+// few inputs.
+void tanbyte2Row(const float* ys, const float* xs, unsigned char* codes, int n);
 
 // Simplified Canny: one Gaussian pass, then a pixel is an edge (255) when its gradient
 // magnitude exceeds 127 and is at least the smoothed values of its two neighbours

@@ -1,9 +1,14 @@
 // Direction field: block orientation of the gradient, smoothed by upsampling the
 // cosine and sine of the block angles.
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "algo/Point.h"
 #include "image/FeatureExtraction.h"
@@ -12,10 +17,12 @@ namespace osk {
 
 namespace {
 
+// Interpolates down each column first: a row of the upsampled grid then needs the
+// column values of its source row pair only once (see SmoothBlockJain).
+inline float lerp(float a, float b, float f) { return a + (b - a) * f; }
+
 inline float bilinear(float v00, float v10, float v01, float v11, float fx, float fy) {
-    const float top = v00 + (v10 - v00) * fx;
-    const float bottom = v01 + (v11 - v01) * fx;
-    return top + (bottom - top) * fy;
+    return lerp(lerp(v00, v01, fy), lerp(v10, v11, fy), fx);
 }
 
 // One axis of the upsampling in `resize`: where output index i reads the source grid.
@@ -30,6 +37,96 @@ inline GridSample gridSample(float ratio, int i, int sourceSize) {
     const int index = static_cast<int>(pos);
     return {index, pos - static_cast<float>(index), index > 0 && index < sourceSize - 1};
 }
+
+}  // namespace
+
+namespace {
+
+// Arctangent on [0, 1], error below 1e-7 radians.
+inline float atanUnit(float t) {
+    const float t2 = t * t;
+    return t * (1.0f + t2 * (-0.3333314528f + t2 * (0.1999355085f + t2 * (-0.1420889944f + t2 * (0.1065626393f +
+                t2 * (-0.0752896400f + t2 * (0.0429096138f + t2 * (-0.0161657367f + t2 * 0.0028662257f))))))));
+}
+
+// tanbyte2 through atanUnit, or -1 when the result is not certain: within 1e-3 of a
+// rounding boundary, near an axis (where atan2 may underflow to a signed zero), on
+// an axis, or for NaN and infinities.
+inline int approximateCode(float y, float x) {
+    if (x == 0.0f || y == 0.0f) return -1;
+    const float ax = std::fabs(x), ay = std::fabs(y);
+    const bool steep = ay > ax;
+    const float t = steep ? ax / ay : ay / ax;
+    if (!(t >= 1e-4f && t <= 1.0f)) return -1;
+    float p = atanUnit(t);
+    if (steep) p = 1.57079633f - p;
+    if (x < 0.0f) p = 3.14159265f - p;
+    const float half = 0.5f * p;
+    const float v = (y < 0.0f ? 6.2832f - half : half) * (255.0f / 6.2832f) + 0.5f;
+    const int whole = static_cast<int>(v);
+    const float frac = v - static_cast<float>(whole);
+    if (frac < 1e-3f || frac > 1.0f - 1e-3f) return -1;
+    return whole & 0xff;
+}
+
+#if defined(__SSE2__)
+// Four codes at a time, the same arithmetic as approximateCode; returns a bit mask of
+// the lanes that need the exact computation.
+inline int approximateCodes4(const float* ys, const float* xs, unsigned char* codes) {
+    const __m128 y = _mm_loadu_ps(ys), x = _mm_loadu_ps(xs);
+    const __m128 zero = _mm_setzero_ps(), signBit = _mm_set1_ps(-0.0f);
+    const __m128 ax = _mm_andnot_ps(signBit, x), ay = _mm_andnot_ps(signBit, y);
+    const __m128 steep = _mm_cmpgt_ps(ay, ax);
+    const __m128 t = _mm_div_ps(_mm_min_ps(ax, ay), _mm_max_ps(ax, ay));
+    const __m128 t2 = _mm_mul_ps(t, t);
+    __m128 q = _mm_set1_ps(0.0028662257f);
+    for (float c : {-0.0161657367f, 0.0429096138f, -0.0752896400f, 0.1065626393f, -0.1420889944f, 0.1999355085f,
+                    -0.3333314528f, 1.0f})
+        q = _mm_add_ps(_mm_set1_ps(c), _mm_mul_ps(t2, q));
+    __m128 p = _mm_mul_ps(t, q);
+    auto select = [](__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
+    p = select(steep, _mm_sub_ps(_mm_set1_ps(1.57079633f), p), p);
+    p = select(_mm_cmplt_ps(x, zero), _mm_sub_ps(_mm_set1_ps(3.14159265f), p), p);
+    const __m128 half = _mm_mul_ps(_mm_set1_ps(0.5f), p);
+    const __m128 a = select(_mm_cmplt_ps(y, zero), _mm_sub_ps(_mm_set1_ps(6.2832f), half), half);
+    const __m128 v = _mm_add_ps(_mm_mul_ps(a, _mm_set1_ps(255.0f / 6.2832f)), _mm_set1_ps(0.5f));
+    const __m128i whole = _mm_cvttps_epi32(v);
+    const __m128 frac = _mm_sub_ps(v, _mm_cvtepi32_ps(whole));
+    __m128 unsure = _mm_or_ps(_mm_cmpeq_ps(x, zero), _mm_cmpeq_ps(y, zero));
+    unsure = _mm_or_ps(unsure, _mm_cmpunord_ps(x, y));
+    unsure = _mm_or_ps(unsure, _mm_cmpnge_ps(t, _mm_set1_ps(1e-4f)));
+    unsure = _mm_or_ps(unsure, _mm_cmpnle_ps(t, _mm_set1_ps(1.0f)));
+    unsure = _mm_or_ps(unsure, _mm_cmplt_ps(frac, _mm_set1_ps(1e-3f)));
+    unsure = _mm_or_ps(unsure, _mm_cmpgt_ps(frac, _mm_set1_ps(1.0f - 1e-3f)));
+    const __m128i bytes = _mm_and_si128(whole, _mm_set1_epi32(0xff));
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(bytes, bytes), _mm_setzero_si128());
+    const int four = _mm_cvtsi128_si32(packed);
+    std::memcpy(codes, &four, 4);
+    return _mm_movemask_ps(unsure);
+}
+#endif
+
+}  // namespace
+
+// The polynomial gives the code for all but the inputs approximateCode flags; for
+// those the exact computation decides.
+void tanbyte2Row(const float* ys, const float* xs, unsigned char* codes, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4) {
+        const int unsure = approximateCodes4(ys + i, xs + i, codes + i);
+        if (unsure == 0) continue;
+        for (int lane = 0; lane < 4; ++lane)
+            if (unsure & (1 << lane)) codes[i + lane] = tanbyte2(ys[i + lane], xs[i + lane]);
+    }
+#endif
+    for (; i < n; ++i) {
+        const int code = approximateCode(ys[i], xs[i]);
+        codes[i] = code >= 0 ? static_cast<unsigned char>(code) : tanbyte2(ys[i], xs[i]);
+    }
+}
+
+namespace {
 
 // Read position near the border: mirrored inwards across the first and last
 // block, clamped to the plane for planes smaller than two blocks plus one.
@@ -124,6 +221,8 @@ void SmoothBlockJain(const float* angles, unsigned char* directions, int W, int 
         columns[k] = gridSample(rx, j, gw);
         if (j == W - 1) columns[k].inside = false;
     }
+    std::vector<float> xs(static_cast<size_t>(W)), ys(static_cast<size_t>(W));
+    std::vector<float> columnCos(static_cast<size_t>(gw)), columnSin(static_cast<size_t>(gw));
     for (int r = 0; r < H; ++r) {
         unsigned char* out = directions + static_cast<size_t>(r) * W;
         const int i = mirrored(r, H, B);
@@ -133,18 +232,22 @@ void SmoothBlockJain(const float* angles, unsigned char* directions, int W, int 
             continue;
         }
         const float* c0 = cosines.data() + static_cast<size_t>(row.index) * gw;
-        const float* c1 = c0 + gw;
         const float* s0 = sines.data() + static_cast<size_t>(row.index) * gw;
-        const float* s1 = s0 + gw;
+        for (int j = 0; j < gw; ++j) {
+            columnCos[j] = lerp(c0[j], c0[j + gw], row.frac);
+            columnSin[j] = lerp(s0[j], s0[j + gw], row.frac);
+        }
         for (int k = 0; k < W; ++k) {
             const GridSample& c = columns[k];
             float cu = 0.0f, su = 0.0f;
             if (c.inside) {
-                cu = bilinear(c0[c.index], c0[c.index + 1], c1[c.index], c1[c.index + 1], c.frac, row.frac);
-                su = bilinear(s0[c.index], s0[c.index + 1], s1[c.index], s1[c.index + 1], c.frac, row.frac);
+                cu = lerp(columnCos[c.index], columnCos[c.index + 1], c.frac);
+                su = lerp(columnSin[c.index], columnSin[c.index + 1], c.frac);
             }
-            out[k] = tanbyte2(-su, cu);
+            xs[k] = cu;
+            ys[k] = -su;
         }
+        tanbyte2Row(ys.data(), xs.data(), out, W);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "image/BmpCodec.h"
+#include "image/FileReplace.h"
 #include "image/VipsImage.h"
 
 osk::OskaImageIO oskaImageIO;
@@ -157,12 +158,14 @@ std::shared_ptr<MallocMem<void>> imageToMem_Vips(const ImageRGBA& image, Encodin
 
 bool saveImage_Vips(const std::string& path, const ImageRGBA& image, EncodingFormat format) {
     try {
-        // Encode completely before the file is opened, so a failed encoding
-        // leaves an existing file untouched.
+        // Encode completely first, and replace the file only once the new one is on disk:
+        // a failed encoding or a full disk leaves an existing painting untouched.
         const auto block = imageToMem_Vips(image, format);
         if (!block->data || block->size == 0) return false;
-        block->write(path);
-        return true;
+        return replaceFile(path, [&block](std::ostream& out) {
+            return static_cast<bool>(out.write(static_cast<const char*>(block->data),
+                                               static_cast<std::streamsize>(block->size)));
+        });
     } catch (...) {
         return false;
     }

@@ -111,7 +111,13 @@ void CreateImageRGBAFromVips(ImageRGBA& image, VImage picture) {
 VImage CreateVipsFromImageRGBA(const ImageRGBA& image) {
     VImage bottomUp = VImage::new_from_memory(image.pixels, image.byteSize, static_cast<int>(image.width),
                                               static_cast<int>(image.height), 4, VIPS_FORMAT_UCHAR);
-    return bottomUp.flip(VIPS_DIRECTION_VERTICAL);
+    // Tagged as sRGB at 72 dpi (2.835 pixels per millimetre), so savers write
+    // RGB with alpha and a usual print size.
+    return bottomUp.flip(VIPS_DIRECTION_VERTICAL)
+        .copy(VImage::option()
+                  ->set("interpretation", VIPS_INTERPRETATION_sRGB)
+                  ->set("xres", 72 / 25.4)
+                  ->set("yres", 72 / 25.4));
 }
 
 }  // namespace osk

@@ -55,6 +55,9 @@ public:
 
     // Loads the set stored under the row id with all its members.
     StockBitmaps(sqlite3x::sqlite3_connection& connection, int id);
+    // An empty set held in memory only (built-in brushes, tests); fill it with add().
+    StockBitmaps(int id, const std::string& name, int minWidth, int minHeight, int maxWidth, int maxHeight)
+        : id(id), name(name), minWidth(minWidth), minHeight(minHeight), maxWidth(maxWidth), maxHeight(maxHeight) {}
 
     void readStockBitmapItems(sqlite3x::sqlite3_connection& connection, int id);
 

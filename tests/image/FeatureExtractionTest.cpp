@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -177,6 +178,42 @@ TEST(FeatureDirections, TanbyteCodes) {
     }
 }
 
+TEST(FeatureDirections, FastCodesEqualExactCodes) {
+    std::mt19937 rng(8);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> exponent(-40.0f, 30.0f);
+    std::vector<float> ys, xs;
+    auto check = [&](float y, float x) {
+        ys.push_back(y);
+        xs.push_back(x);
+    };
+    for (int i = 0; i < 2000000; ++i) check(unit(rng), unit(rng));
+    for (int i = 0; i < 500000; ++i)  // every magnitude, down to denormals
+        check(unit(rng) * std::pow(10.0f, exponent(rng)), unit(rng) * std::pow(10.0f, exponent(rng)));
+    // Right on the rounding boundaries and the axes.
+    for (int code = 0; code < 256; ++code)
+        for (float dv : {-1e-4f, -1e-6f, 0.0f, 1e-6f, 1e-4f}) {
+            const double a = (code + 0.5 + dv) / 255.0 * 6.2832;
+            const double theta = a < 3.1416 ? 2 * a : 2 * (a - 6.2832);
+            check(static_cast<float>(std::sin(theta)), static_cast<float>(std::cos(theta)));
+        }
+    for (float y : {0.0f, -0.0f, 1e-30f, -1e-30f, 1.0f, -1.0f})
+        for (float x : {0.0f, -0.0f, 1e-30f, -1e-30f, 1.0f, -1.0f, std::numeric_limits<float>::infinity()}) check(y, x);
+    check(std::nanf(""), 1.0f);
+    std::vector<unsigned char> codes(ys.size());
+    osk::tanbyte2Row(ys.data(), xs.data(), codes.data(), static_cast<int>(ys.size()));
+    size_t differences = 0;
+    for (size_t i = 0; i < ys.size(); ++i)
+        if (codes[i] != osk::tanbyte2(ys[i], xs[i]) && differences++ < 5) ADD_FAILURE() << "y " << ys[i] << " x " << xs[i];
+    // One value at a time takes the scalar path.
+    for (size_t i = 0; i < ys.size(); i += 7) {
+        unsigned char code;
+        osk::tanbyte2Row(&ys[i], &xs[i], &code, 1);
+        if (code != osk::tanbyte2(ys[i], xs[i]) && differences++ < 5) ADD_FAILURE() << "y " << ys[i] << " x " << xs[i];
+    }
+    EXPECT_EQ(differences, 0u);
+}
+
 TEST(FeatureDirections, ResizeInterpolatesInsideAndZeroesTheBorder) {
     // 4 x 4 grid to 8 x 8: ratio 0.5; only source cells 1..2 (exclusive of the last) are used.
     Floats grid(16);
@@ -335,6 +372,25 @@ TEST(FeatureSplit, LightnessAndHueSaturationPlanesRunTopDown) {
     noise.splitColorAndGray(gotL.data(), gotHS.data());
     EXPECT_EQ(gotL, refL);
     EXPECT_EQ(gotHS, refHS);
+}
+
+TEST(FeatureSplit, EveryColourMatchesTheFloatConversion) {
+    ImageRGBA all(4096, 4096);
+    for (uint32_t c = 0; c < (1u << 24); ++c) all.pixels[c] = 0xff000000u | c;
+    Bytes l(all.pixelCount()), hs(all.pixelCount());
+    all.splitColorAndGray(l.data(), hs.data());
+    size_t differences = 0;
+    for (uint32_t y = 0; y < 4096; ++y)
+        for (uint32_t x = 0; x < 4096; ++x) {
+            const uint32_t c = all.at(static_cast<int>(x), static_cast<int>(y));
+            float h, s, lf;
+            osk::rgbToHsl(c, h, s, lf);
+            const size_t at = static_cast<size_t>(4095 - y) * 4096 + x;
+            const int hueSat = osk::roundToInt(h * 31.0f) * 8 + osk::roundToInt(s * 7.0f);
+            if ((l[at] != osk::roundToInt(lf * 255.0f) || hs[at] != hueSat) && differences++ < 5)
+                ADD_FAILURE() << std::hex << c << ": " << int(l[at]) << "/" << int(hs[at]) << " vs " << hueSat;
+        }
+    EXPECT_EQ(differences, 0u);
 }
 
 TEST(FeatureMap, UniformImageHasNoDirectionsAndNoEdges) {

@@ -100,9 +100,9 @@ Floats resize(const Floats& src, int sw, int sh, int dw, int dh) {
             if (ix > 0 && ix < sw - 1 && iy > 0 && iy < sh - 1) {
                 const float v00 = src[iy * sw + ix], v10 = src[iy * sw + ix + 1];
                 const float v01 = src[(iy + 1) * sw + ix], v11 = src[(iy + 1) * sw + ix + 1];
-                const float top = v00 + (v10 - v00) * fx;
-                const float bottom = v01 + (v11 - v01) * fx;
-                dst[i * dw + j] = top + (bottom - top) * fy;
+                const float left = v00 + (v01 - v00) * fy;
+                const float right = v10 + (v11 - v10) * fy;
+                dst[i * dw + j] = left + (right - left) * fx;
             }
         }
     return dst;

@@ -237,15 +237,24 @@ TEST(OskaImageIODecoding, GreyAndSixteenBitBecomeEightBitRgba) {
     }
 }
 
-// A picture tagged with a wide-gamut profile is converted to sRGB: saturated
-// red stored in Display P3 numbers comes back as sRGB red.
+// Pictures stored in another colour space come back in sRGB numbers: a
+// Display P3 PNG and a CMYK JPEG made from known sRGB colours.
 TEST(OskaImageIODecoding, ConvertsEmbeddedProfileToSrgb) {
-    std::vector<unsigned char> red = {255, 0, 0, 255, 0, 0};
-    const VImage srgb = VImage::new_from_memory(red.data(), red.size(), 2, 1, 3, VIPS_FORMAT_UCHAR);
-    const VImage p3 = srgb.icc_transform("p3", VImage::option()->set("input_profile", "srgb"));
-    ASSERT_NE(p3.get_typeof(VIPS_META_ICC_NAME), 0u);
-    const ImageRGBA image = decode(encodeWithVips(p3, ".png"));
-    expectNear(image.at(0, 0), 0xff0000ffu, 3);
+    std::vector<unsigned char> colours = {255, 0, 0, 200, 120, 40};
+    const VImage srgb = VImage::new_from_memory(colours.data(), colours.size(), 2, 1, 3, VIPS_FORMAT_UCHAR);
+    struct Case {
+        const char* profile;
+        const char* suffix;
+        int tolerance;
+    };
+    for (const Case& c : {Case{"p3", ".png", 3}, Case{"cmyk", ".jpg", 16}}) {
+        SCOPED_TRACE(c.profile);
+        const VImage stored = srgb.icc_transform(c.profile, VImage::option()->set("input_profile", "srgb"));
+        ASSERT_NE(stored.get_typeof(VIPS_META_ICC_NAME), 0u);
+        const ImageRGBA image = decode(encodeWithVips(stored, c.suffix, VImage::option()->set("Q", 100)));
+        if (std::string(c.profile) == "p3") expectNear(image.at(0, 0), 0xff0000ffu, c.tolerance);
+        expectNear(image.at(1, 0), 0xff2878c8u, c.tolerance);
+    }
 }
 
 TEST(OskaImageIODecoding, HeifAndAvifFixturesLoadUpright) {

@@ -35,7 +35,8 @@ long long insertRow(sqlite3x::sqlite3_command& command) {
 void createFixtureDatabase(const std::string& path) {
     std::remove(path.c_str());
     sqlite3x::sqlite3_connection connection(path);
-    execScript(connection, readSchema());
+    // One transaction: the schema goes to disk in one sync instead of one per statement.
+    execScript(connection, "BEGIN;\n" + readSchema() + "\nCOMMIT;");
 }
 
 void execScript(sqlite3x::sqlite3_connection& connection, const std::string& sql) {

@@ -1,25 +1,18 @@
 #include "FeatureMapPictures.h"
 
-#include <agg_conv_stroke.h>
-#include <agg_path_storage.h>
-#include <agg_pixfmt_rgba.h>
-#include <agg_rasterizer_scanline_aa.h>
-#include <agg_renderer_base.h>
-#include <agg_renderer_scanline.h>
-#include <agg_rendering_buffer.h>
-#include <agg_scanline_u.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "algo/Point.h"
 #include "image/ColorUtils.h"
+#include "image/LineDrawing.h"
 
 namespace corvina {
 
 namespace {
 
 constexpr double kTurn = 6.283185307179586;
+constexpr uint32_t kGlyphColour = 0x40E0FFu;  // yellow, without alpha
 
 uint32_t grey(int v) {
     const auto g = static_cast<uint32_t>(std::clamp(v, 0, 255));
@@ -109,13 +102,6 @@ osk::ImageRGBA directionGlyphPicture(const osk::ImageRGBA& featureMap, int spaci
     });
     if (!picture.isValid()) return picture;
 
-    agg::rendering_buffer buffer(reinterpret_cast<agg::int8u*>(picture.pixels), picture.width, picture.height,
-                                 static_cast<int>(picture.rowBytes));
-    agg::pixfmt_rgba32 format(buffer);
-    agg::renderer_base<agg::pixfmt_rgba32> base(format);
-    agg::rasterizer_scanline_aa<> rasterizer;
-    agg::scanline_u8 scanline;
-
     const int maxHalf = maxHalfMagnitude(featureMap);
     const double halfLength = 0.45 * spacing;
     const double lineWidth = std::max(1.0, spacing / 8.0);
@@ -128,16 +114,10 @@ osk::ImageRGBA directionGlyphPicture(const osk::ImageRGBA& featureMap, int spaci
             const double angle = s.direction * kTurn / 256.0;
             const double dx = std::cos(angle) * halfLength, dy = -std::sin(angle) * halfLength;
             const double x = cx + 0.5, y = cy + 0.5;
-            agg::path_storage path;
-            path.move_to(x - dx, y - dy);
-            path.line_to(x + dx, y + dy);
-            agg::conv_stroke<agg::path_storage> stroke(path);
-            stroke.width(lineWidth);
-            stroke.line_cap(agg::round_cap);
-            rasterizer.reset();
-            rasterizer.add_path(stroke);
-            const auto alpha = static_cast<agg::int8u>(osk::roundToInt(255 * (0.35 + 0.65 * strength(s.halfMagnitude, maxHalf))));
-            agg::render_scanlines_aa_solid(rasterizer, scanline, base, agg::rgba8(255, 224, 64, alpha));
+            const double opacity = 0.35 + 0.65 * strength(s.halfMagnitude, maxHalf);
+            const auto alpha = static_cast<uint32_t>(osk::roundToInt(255 * opacity));
+            osk::drawLine(picture, lineWidth, alpha << 24 | kGlyphColour, osk::Point<double>(x - dx, y - dy),
+                          osk::Point<double>(x + dx, y + dy));
         }
     return picture;
 }
