@@ -22,8 +22,11 @@ double segmentNormal(const Point<double>& a, const Point<double>& b) {
 }  // namespace
 
 ShiftBezier::ShiftBezier(double amplitude, const PointsSequence<double>& polyline)
+    : ShiftBezier(amplitude, polyline, 0) {}
+
+ShiftBezier::ShiftBezier(double amplitude, const PointsSequence<double>& polyline, uint32_t seed)
     : amplitude(amplitude), polyline(polyline) {
-    random.randomize(0);
+    random.randomize(seed);
 }
 
 Point<double> ShiftBezier::rndPt(const Point<double>& p, double angle, double offset) {

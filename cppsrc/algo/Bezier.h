@@ -63,6 +63,8 @@ class ShiftBezier {
 public:
     // The jitter generator is seeded from the clock.
     ShiftBezier(double amplitude, const PointsSequence<double>& polyline);
+    // Seeded with seed instead (0 = from the clock), for repeatable jitter.
+    ShiftBezier(double amplitude, const PointsSequence<double>& polyline, uint32_t seed);
 
     // One point per polyline point: the ends move along their segment's
     // normal, inner points along the mean normal of their two segments.

@@ -244,6 +244,7 @@ void ImageRGBA::blend(int x, int y, const ImageRGBA& overlay) {
             if (tx >= width) break;
             const uint32_t o = src[ox];
             const uint32_t a = alpha(o), na = 255u - a;
+            if (a == 0) continue;  // leaves the pixel as it is; stroke layers are mostly empty
             const uint32_t d = dst[tx];
             const uint32_t r = (red(o) * a + red(d) * na) / 255u;
             const uint32_t g = (green(o) * a + green(d) * na) / 255u;
