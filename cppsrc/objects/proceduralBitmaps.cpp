@@ -80,7 +80,10 @@ ImageRGBAPtr makeBristleFlatBrush(int width, int height) {
     boost::uniform_01<double> uniform;
     // Each row is one bristle: its own strength, some rows nearly dry.
     std::vector<double> rowStrength(height);
-    for (double& s : rowStrength) s = uniform(generator) < 0.15 ? 0.25 + 0.2 * uniform(generator) : 0.7 + 0.3 * uniform(generator);
+    for (double& s : rowStrength) {
+        const bool dry = uniform(generator) < 0.15;
+        s = dry ? 0.25 + 0.2 * uniform(generator) : 0.7 + 0.3 * uniform(generator);
+    }
     const TilingNoise streaks(16, 0x7374u);
     const double taper = std::max(width * 0.15, 1.0);
     for (int y = 0; y < height; ++y) {

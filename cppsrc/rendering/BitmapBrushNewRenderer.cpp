@@ -242,11 +242,11 @@ void BitmapNewRndr::calcBounds(int, int, Rect<int>& rect) {
 bool BitmapNewRndr::drawBrush() {
     calcBounds(static_cast<int>(destination.width), static_cast<int>(destination.height), paintedRect);
     const Rect<int>& r = paintedRect;
+    const int width = static_cast<int>(destination.width), height = static_cast<int>(destination.height);
     const bool usable = r.isValid() && r.right() >= r.left() && r.bottom() >= r.top() &&
                         static_cast<long long>(r.right() - r.left()) * (r.bottom() - r.top()) > 8 &&
                         r.right() - r.left() <= maxLayerSide && r.bottom() - r.top() <= maxLayerSide &&
-                        r.right() + 5 >= 0 && r.bottom() + 5 >= 0 && r.left() - 5 < static_cast<int>(destination.width) &&
-                        r.top() - 5 < static_cast<int>(destination.height);
+                        r.right() + 5 >= 0 && r.bottom() + 5 >= 0 && r.left() - 5 < width && r.top() - 5 < height;
     if (!usable) {
         paintedRect = Rect<int>(Rect<int>::Empty);
         return false;

@@ -31,10 +31,10 @@ Point<int> gradientPoint(const Point<double>& p) {
     return Point<int>(std::clamp(p.x, -limit, limit), std::clamp(p.y, -limit, limit));
 }
 
-// Sizes image to width x height, every pixel opaque black as a new image, reusing
-// its block when that is large enough (one stroke after another needs layers of
-// similar sizes).
-void reuseAs(ImageRGBA& image, std::size_t& capacity, int width, int height) {
+// Sizes image to width x height, reusing its block when that is large enough (one
+// stroke after another needs layers of similar sizes). The pixels are left as they
+// were unless clearToBlack asks for the opaque black of a new image.
+void reuseAs(ImageRGBA& image, std::size_t& capacity, int width, int height, bool clearToBlack) {
     const std::size_t needed = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (!image.pixels || needed > capacity) {
         image.setSize(width, height);
@@ -44,7 +44,7 @@ void reuseAs(ImageRGBA& image, std::size_t& capacity, int width, int height) {
     uint32_t w = width, h = height, rowBytes = w * 4, byteSize = rowBytes * h;
     uint32_t* pixels = image.pixels;
     image.swapFields(w, h, rowBytes, byteSize, pixels);
-    image.clear(0xFF000000);
+    if (clearToBlack) image.clear(0xFF000000);
 }
 
 Rect<double> emptyBox() { return Rect<double>(Rect<double>::Empty); }
@@ -323,13 +323,13 @@ Rect<double> BristleStrkRndr::paintSplines() {
     const int layerWidth = static_cast<int>(right - left) + 1;
     const int layerHeight = static_cast<int>(bottom - top) + 1;
     const Rect<double> area(left, top, right, bottom);
-    reuseAs(layer, layerCapacity, layerWidth, layerHeight);
+    reuseAs(layer, layerCapacity, layerWidth, layerHeight, true);
     if (s.penAndInkEnabled()) {
         renderPenAndInkSegments(layer, lineWidth);
         blendPenInkOverOriginalImage(area, layer);
     } else {
         renderSegmentsOverAlphaChannel(layer, lineWidth);
-        reuseAs(colourLayer, colourLayerCapacity, layerWidth, layerHeight);
+        reuseAs(colourLayer, colourLayerCapacity, layerWidth, layerHeight, false);
         paintColorChannel(layer, colourLayer);
         blendColorOverOriginalImage(area, colourLayer);
     }
@@ -366,6 +366,9 @@ void BristleStrkRndr::paintColorChannel(const ImageRGBA& alphaLayer, ImageRGBA& 
     if (s.testFlag(StyleFlag::GradientBrushes)) {
         const uint32_t startColor = paintColor(strokeData.startColor);
         const uint32_t endColor = paintColor(strokeData.endColor);
+        // The gradient is blended over a new layer's opaque black, which only
+        // translucent colours let through.
+        if ((startColor & endColor) >> 24 != 0xFF) target.clear(0xFF000000);
         const auto first = std::find_if(threads.begin(), threads.end(),
                                         [](const PointsSequence<double>& t) { return !t.empty(); });
         if (first != threads.end())

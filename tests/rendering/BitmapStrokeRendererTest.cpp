@@ -348,15 +348,15 @@ TEST(BitmapStrokeRendering, PlainStrokePaintsTheMixedAverageColour) {
     f.settings.colorMix = 0.5;
     f.settings.solidColor = 0xFF000000;
     BitmapStrkRndr renderer(f.brushes, f.textures, f.source, f.destination, f.settings, false);
-    const Rect<int> rect = renderer.draw(osk_test::makeStrokeData(0xFF00C8FF, 0xFF00C8FF), osk_test::makeArc({40, 90}, {160, 90}, 0),
-                                         &style, DrawMode::Bezier);
+    const Rect<int> rect = renderer.draw(osk_test::makeStrokeData(0xFF00C8FF, 0xFF00C8FF),
+                                         osk_test::makeArc({40, 90}, {160, 90}, 0), &style, DrawMode::Bezier);
     ASSERT_TRUE(rect.isValid());
     // The middle of the stroke is nearly opaque paint: the mixed colour over a trace of white.
     const uint32_t paint = osk::interpColor(0xFF00C8FF, 0xFF000000, 0.5);
-    for (int shift : {0, 8, 16})
-        EXPECT_NEAR(static_cast<int>((f.destination.at(100, 90) >> shift) & 0xFF), static_cast<int>((paint >> shift) & 0xFF),
-                    6)
-            << shift;
+    for (int shift : {0, 8, 16}) {
+        const int painted = static_cast<int>((f.destination.at(100, 90) >> shift) & 0xFF);
+        EXPECT_NEAR(painted, static_cast<int>((paint >> shift) & 0xFF), 6) << shift;
+    }
     // The painting keeps its own alpha everywhere.
     for (size_t i = 0; i < f.destination.pixelCount(); ++i) ASSERT_EQ(alphaOf(f.destination.pixels[i]), 255u);
 }
@@ -515,7 +515,8 @@ TEST(BitmapStrokeRendering, ScaleMultipliesTheCurveInPlace) {
     osk::Style style = osk_test::makeTestStyle();
     BitmapStrkRndr renderer(f.brushes, f.textures, f.source, f.destination, f.settings, false);
     auto curve = osk_test::makeArc({20, 40}, {80, 40}, 0);
-    const Rect<int> rect = renderer.draw(osk_test::makeStrokeData(0xFF000000, 0xFF000000), curve, &style, DrawMode::Bezier);
+    const Rect<int> rect =
+        renderer.draw(osk_test::makeStrokeData(0xFF000000, 0xFF000000), curve, &style, DrawMode::Bezier);
     EXPECT_EQ((*curve)[0], Point<int>(40, 80));
     EXPECT_EQ(curve->last(), Point<int>(160, 80));
     EXPECT_EQ(renderer.brushWidth, 24);
