@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "image/FileReplace.h"
@@ -28,26 +26,6 @@ size_t filesIn(const std::string& folder) {
     }
     return n;
 }
-
-// Lowers the file size limit for the lifetime of the object; writes beyond it fail with EFBIG.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int);
-};
 
 }  // namespace
 
@@ -83,7 +61,7 @@ TEST(FileReplace, FullDiskKeepsThePreviousPainting) {
 
     const osk::ImageRGBA large = osk_test::makeNoiseImage(256, 256, 7);
     {
-        FileSizeLimit limit(4096);
+        osk_test::FileSizeLimit limit(4096);
         EXPECT_FALSE(osk::oskaImageIO.saveImage(path, large, osk::EncodingFormat{4}));
     }
     EXPECT_EQ(contentOf(path), before);

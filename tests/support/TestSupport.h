@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/resource.h>
 
 #include "image/ImageRGBA.h"
 
@@ -35,5 +36,18 @@ osk::ImageRGBA makeAsymmetricImage(int width, int height);
 
 // Deterministic pseudo-random pixels (alpha included).
 osk::ImageRGBA makeNoiseImage(int width, int height, uint32_t seed);
+
+// Lowers the file size limit while it lives: writes beyond it fail as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
 
 }  // namespace osk_test
