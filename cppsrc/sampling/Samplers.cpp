@@ -22,15 +22,6 @@ void PathSamplerO::resetSums() {
     for (int h = 0; h < 2; ++h) count[h] = sum2[h] = sum1[h] = sum0[h] = 0;
 }
 
-void PathSamplerO::accumulate(int x, int y) {
-    const int h = static_cast<int>(static_cast<long long>(i) * 2 / n);
-    const uint32_t pixel = source.at(x, y);
-    count[h] += 1;
-    sum2[h] += (pixel >> 16) & 0xFFu;
-    sum1[h] += (pixel >> 8) & 0xFFu;
-    sum0[h] += pixel & 0xFFu;
-}
-
 bool ProcessPointO::processPoint(int x, int y) {
     if (!inside(x, y, readableSize(source))) return false;
     accumulate(x, y);

@@ -50,8 +50,15 @@ public:
 
 protected:
     // Adds the source pixel at (x, y), which must lie inside the source, to
-    // the half of the line that point i belongs to.
-    void accumulate(int x, int y);
+    // the half of the line that point i belongs to (i * 2 / n).
+    void accumulate(int x, int y) {
+        const int h = 2 * static_cast<long long>(i) >= n ? 1 : 0;
+        const uint32_t pixel = source.at(x, y);
+        count[h] += 1;
+        sum2[h] += (pixel >> 16) & 0xFFu;
+        sum1[h] += (pixel >> 8) & 0xFFu;
+        sum0[h] += pixel & 0xFFu;
+    }
 };
 
 // The same sums, for samplers that also carry the feature map.
@@ -176,10 +183,14 @@ public:
 
 template <class Process>
 long long Common<Process>::sample(const PointsSequence<int>& line, const Point<int>& offset) {
+    // processPoint, with the accepted area looked up once per line.
+    const Rect<int> area = this->sampledArea();
     this->n = static_cast<int>(line.size());
     for (this->i = 0; this->i < this->n; ++this->i) {
         const Point<int>& p = line[static_cast<std::size_t>(this->i)];
-        if (!this->processPoint(p.x + offset.x, p.y + offset.y)) break;
+        const int x = p.x + offset.x, y = p.y + offset.y;
+        if (x < area.left() || x > area.right() || y < area.top() || y > area.bottom()) break;
+        this->accumulate(x, y);
     }
     return this->count[0] + this->count[1];
 }

@@ -200,6 +200,12 @@ TEST(BrushSamplerF, MapLargerThanTheSourceIsReadOnlyWhereTheSourceIs) {
     ASSERT_TRUE(sampler.sampleAuto(Point<int>(3, 5), 25, 3, 255));
     EXPECT_GT(totalCount(sampler), 0);
     EXPECT_LE(totalCount(sampler), 3 * 2 * 7);
+    sampler.resetSums();
+    sampler.n = 1;
+    EXPECT_TRUE(sampler.processPoint(9, 9));
+    EXPECT_FALSE(sampler.processPoint(10, 3));
+    EXPECT_FALSE(sampler.processPoint(3, -1));
+    EXPECT_EQ(totalRed(sampler), 9);
     // A start on the map but off the source samples nothing.
     EXPECT_FALSE(sampler.sampleAuto(Point<int>(20, 20), 25, 3, 255));
 }
