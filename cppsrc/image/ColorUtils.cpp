@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "algo/Point.h"
+#include "image/AlphaRuns.h"
 
 namespace osk {
 
@@ -42,7 +43,9 @@ inline uint32_t compositeOpaque(uint32_t dst, uint32_t c, uint32_t alpha) {
 }
 
 // Applies blend(dst, layerPixel, x, y) to every layer pixel that lands inside
-// the image when the layer's first pixel lands at (x0, y0).
+// the image when the layer's first pixel lands at (x0, y0). Every blend here
+// only makes the destination opaque under a transparent layer pixel, which is
+// done without the blend's colour arithmetic.
 template <typename Blend>
 void blendLayer(ImageRGBA& image, int x0, int y0, const ImageRGBA& layer, Blend blend) {
     if (!image.isValid() || !layer.isValid()) return;
@@ -51,14 +54,19 @@ void blendLayer(ImageRGBA& image, int x0, int y0, const ImageRGBA& layer, Blend 
     const long long lastRow = std::min<long long>(layer.height, h - y0);  // exclusive
     const long long firstCol = std::max(0LL, -static_cast<long long>(x0));
     const long long lastCol = std::min<long long>(layer.width, w - x0);  // exclusive
+    if (firstCol >= lastCol) return;
     for (long long j = firstRow; j < lastRow; ++j) {
         const int y = static_cast<int>(y0 + j);
         const uint32_t* src = layer.row(static_cast<int>(j));
         uint32_t* dst = image.row(y);
-        for (long long i = firstCol; i < lastCol; ++i) {
-            const int x = static_cast<int>(x0 + i);
-            dst[x] = blend(dst[x], src[i], x, y);
-        }
+        for (long long x = x0 + firstCol; x < x0 + lastCol; ++x) dst[x] |= 0xff000000u;
+        forEachCoveredRun(src, static_cast<std::size_t>(firstCol), static_cast<std::size_t>(lastCol),
+                          [&](std::size_t first, std::size_t last) {
+                              for (std::size_t i = first; i < last; ++i) {
+                                  const int x = static_cast<int>(x0 + static_cast<long long>(i));
+                                  dst[x] = blend(dst[x], src[i], x, y);
+                              }
+                          });
     }
 }
 

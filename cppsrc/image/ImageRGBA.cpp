@@ -1,11 +1,14 @@
 #include "image/ImageRGBA.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
 #include <utility>
+
+#include "image/AlphaRuns.h"
 
 namespace osk {
 
@@ -232,25 +235,28 @@ void ImageRGBA::draw(const ImageRGBA& source, const Point<int>& at, Rect<int>& c
 }
 
 void ImageRGBA::blend(int x, int y, const ImageRGBA& overlay) {
-    const long long startCol = x < 0 ? -static_cast<long long>(x) : 0;
-    const long long startRow = y < 0 ? -static_cast<long long>(y) : 0;
-    for (long long oy = startRow; oy < overlay.height; ++oy) {
-        const long long ty = y + oy;
-        if (ty >= height) break;
+    const long long firstCol = x < 0 ? -static_cast<long long>(x) : 0;
+    const long long firstRow = y < 0 ? -static_cast<long long>(y) : 0;
+    const long long lastCol = std::min<long long>(overlay.width, static_cast<long long>(width) - x);  // exclusive
+    const long long lastRow = std::min<long long>(overlay.height, static_cast<long long>(height) - y);
+    if (firstCol >= lastCol) return;
+    for (long long oy = firstRow; oy < lastRow; ++oy) {
         const uint32_t* src = overlay.row(static_cast<int>(oy));
-        uint32_t* dst = row(static_cast<int>(ty));
-        for (long long ox = startCol; ox < overlay.width; ++ox) {
-            const long long tx = x + ox;
-            if (tx >= width) break;
-            const uint32_t o = src[ox];
-            const uint32_t a = alpha(o), na = 255u - a;
-            if (a == 0) continue;  // leaves the pixel as it is; stroke layers are mostly empty
-            const uint32_t d = dst[tx];
-            const uint32_t r = (red(o) * a + red(d) * na) / 255u;
-            const uint32_t g = (green(o) * a + green(d) * na) / 255u;
-            const uint32_t b = (blue(o) * a + blue(d) * na) / 255u;
-            dst[tx] = (d & 0xff000000u) | (b << 16) | (g << 8) | r;
-        }
+        uint32_t* dst = row(static_cast<int>(y + oy));
+        // Transparent overlay pixels leave the image as it is.
+        forEachCoveredRun(src, static_cast<size_t>(firstCol), static_cast<size_t>(lastCol),
+                          [src, dst, x](size_t first, size_t last) {
+                              for (size_t ox = first; ox < last; ++ox) {
+                                  const uint32_t o = src[ox];
+                                  const uint32_t a = alpha(o), na = 255u - a;
+                                  uint32_t& out = dst[x + static_cast<long long>(ox)];
+                                  const uint32_t d = out;
+                                  const uint32_t r = (red(o) * a + red(d) * na) / 255u;
+                                  const uint32_t g = (green(o) * a + green(d) * na) / 255u;
+                                  const uint32_t b = (blue(o) * a + blue(d) * na) / 255u;
+                                  out = (d & 0xff000000u) | (b << 16) | (g << 8) | r;
+                              }
+                          });
     }
 }
 

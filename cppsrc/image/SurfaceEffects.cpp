@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "algo/PointsSequence.h"
+#include "image/AlphaRuns.h"
 #include "image/LineDrawing.h"
 
 namespace osk {
@@ -159,6 +161,44 @@ void calc_linear_gradient_transform(double x0, double y0, double x1, double y1, 
     matrix.invert();
 }
 
+namespace {
+
+// The colours of a linear gradient from c0 at p0 to c1 at p1, pixel by pixel: each
+// pixel's colour depends on its position only, so any part of the image can be
+// generated on its own and comes out as it would in a fill of the whole image.
+class LinearGradientSpans {
+public:
+    static constexpr double length = 100.0;
+
+    LinearGradientSpans(const Point<int>& p0, const Point<int>& p1, uint32_t c0, uint32_t c1)
+        : transform(gradientMatrix(p0, p1)),
+          interpolator(transform),
+          generator(interpolator, gradientFunction, colors, 0.0, length) {
+        fill_color_array(colors, c0, c1);
+    }
+    LinearGradientSpans(const LinearGradientSpans&) = delete;
+    LinearGradientSpans& operator=(const LinearGradientSpans&) = delete;
+
+    using Interpolator = agg::span_interpolator_trans<BoundedTransform>;
+    using Generator = agg::span_gradient<agg::rgba8, Interpolator, agg::gradient_x, GradientColors>;
+    Generator& spans() { return generator; }
+
+private:
+    static agg::trans_affine gradientMatrix(const Point<int>& p0, const Point<int>& p1) {
+        agg::trans_affine matrix;
+        calc_linear_gradient_transform(p0.x, p0.y, p1.x, p1.y, matrix, length);
+        return matrix;
+    }
+
+    GradientColors colors;
+    BoundedTransform transform;
+    Interpolator interpolator;
+    agg::gradient_x gradientFunction;
+    Generator generator;
+};
+
+}  // namespace
+
 void fillGradient(ImageRGBA& image, const Point<int>& p0, const Point<int>& p1, uint32_t c0, uint32_t c1) {
     if (!image.isValid()) return;
     agg::rendering_buffer buffer(reinterpret_cast<agg::int8u*>(image.pixels), image.width, image.height,
@@ -172,20 +212,8 @@ void fillGradient(ImageRGBA& image, const Point<int>& p0, const Point<int>& p1, 
         return;
     }
 
-    constexpr double gradientLength = 100.0;
-    agg::trans_affine matrix;
-    calc_linear_gradient_transform(p0.x, p0.y, p1.x, p1.y, matrix, gradientLength);
-    BoundedTransform transform(matrix);
-    GradientColors colors;
-    fill_color_array(colors, c0, c1);
-
-    using Interpolator = agg::span_interpolator_trans<BoundedTransform>;
-    using SpanGenerator = agg::span_gradient<agg::rgba8, Interpolator, agg::gradient_x, GradientColors>;
-    Interpolator interpolator(transform);
-    agg::gradient_x gradientFunction;
-    SpanGenerator spans(interpolator, gradientFunction, colors, 0.0, gradientLength);
+    LinearGradientSpans gradient(p0, p1, c0, c1);
     agg::span_allocator<agg::rgba8> allocator;
-
     agg::rasterizer_scanline_aa<> rasterizer;
     agg::scanline_u8 scanline;
     const double w = image.width;
@@ -194,7 +222,41 @@ void fillGradient(ImageRGBA& image, const Point<int>& p0, const Point<int>& p1, 
     rasterizer.line_to_d(w, 0.0);
     rasterizer.line_to_d(w, h);
     rasterizer.line_to_d(0.0, h);
-    agg::render_scanlines_aa(rasterizer, scanline, base, allocator, spans);
+    agg::render_scanlines_aa(rasterizer, scanline, base, allocator, gradient.spans());
+}
+
+void fillGradient(ImageRGBA& image, const Point<int>& p0, const Point<int>& p1, uint32_t c0, uint32_t c1,
+                  const ImageRGBA& mask) {
+    if (!image.isValid() || !mask.isValid()) return;
+    agg::rendering_buffer buffer(reinterpret_cast<agg::int8u*>(image.pixels), image.width, image.height,
+                                 static_cast<int>(image.rowBytes));
+    PixelFormatRGBA pixelFormat(buffer);
+    BaseRendererRGBA base(pixelFormat);
+    const uint32_t rows = std::min(image.height, mask.height);
+    const std::size_t columns = std::min(image.width, mask.width);
+
+    if (p0 == p1) {
+        const agg::rgba8 colour = toAggColor(c0);
+        for (uint32_t y = 0; y < rows; ++y)
+            forEachCoveredRun(mask.row(static_cast<int>(y)), 0, columns, [&](std::size_t first, std::size_t last) {
+                base.blend_hline(static_cast<int>(first), static_cast<int>(y), static_cast<int>(last - 1), colour,
+                                 agg::cover_full);
+            });
+        return;
+    }
+
+    // The same spans, with the same full covers, as the rasteriser hands out for the
+    // whole image, but only over the covered runs.
+    LinearGradientSpans gradient(p0, p1, c0, c1);
+    std::vector<agg::rgba8> colours(columns);
+    const std::vector<agg::int8u> covers(columns, agg::cover_full);
+    for (uint32_t y = 0; y < rows; ++y)
+        forEachCoveredRun(mask.row(static_cast<int>(y)), 0, columns, [&](std::size_t first, std::size_t last) {
+            const auto x = static_cast<int>(first);
+            const auto length = static_cast<unsigned>(last - first);
+            gradient.spans().generate(colours.data(), x, static_cast<int>(y), length);
+            base.blend_color_hspan(x, static_cast<int>(y), length, colours.data(), covers.data());
+        });
 }
 
 void fillWithAngledSinus(ImageRGBA& image, double angle, double frequency) {

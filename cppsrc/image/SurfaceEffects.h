@@ -46,6 +46,12 @@ void calc_linear_gradient_transform(double x0, double y0, double x1, double y1, 
 // Blends a linear gradient from c0 at p0 to c1 at p1 over the whole image; beyond the
 // ends the end colours continue. Coincident points fill with c0.
 void fillGradient(ImageRGBA& image, const Point<int>& p0, const Point<int>& p1, uint32_t c0, uint32_t c1);
+// The same gradient blended over the pixels whose alpha in mask is not zero only (a
+// stroke's coverage); they come out exactly as in a fill of the whole image, and every
+// other pixel is left as it is. Rows and columns beyond the smaller of the two images
+// are left alone.
+void fillGradient(ImageRGBA& image, const Point<int>& p0, const Point<int>& p1, uint32_t c0, uint32_t c1,
+                  const ImageRGBA& mask);
 
 // Opaque grey bands: v = (sin((x cos a + y sin a) / (W + H) * f * 2pi) + 1) / 2 * 255.
 void fillWithAngledSinus(ImageRGBA& image, double angle, double frequency);

@@ -323,7 +323,8 @@ Rect<double> BristleStrkRndr::paintSplines() {
     const int layerWidth = static_cast<int>(right - left) + 1;
     const int layerHeight = static_cast<int>(bottom - top) + 1;
     const Rect<double> area(left, top, right, bottom);
-    reuseAs(layer, layerCapacity, layerWidth, layerHeight, true);
+    // Pen-and-ink threads clear the layer themselves.
+    reuseAs(layer, layerCapacity, layerWidth, layerHeight, !s.penAndInkEnabled());
     if (s.penAndInkEnabled()) {
         renderPenAndInkSegments(layer, lineWidth);
         blendPenInkOverOriginalImage(area, layer);
@@ -367,12 +368,14 @@ void BristleStrkRndr::paintColorChannel(const ImageRGBA& alphaLayer, ImageRGBA& 
         const uint32_t startColor = paintColor(strokeData.startColor);
         const uint32_t endColor = paintColor(strokeData.endColor);
         // The gradient is blended over a new layer's opaque black, which only
-        // translucent colours let through.
+        // translucent colours let through. Only pixels the threads cover are
+        // coloured: the others stay transparent and never reach the painting.
         if ((startColor & endColor) >> 24 != 0xFF) target.clear(0xFF000000);
         const auto first = std::find_if(threads.begin(), threads.end(),
                                         [](const PointsSequence<double>& t) { return !t.empty(); });
         if (first != threads.end())
-            fillGradient(target, gradientPoint((*first)[0]), gradientPoint(first->last()), startColor, endColor);
+            fillGradient(target, gradientPoint((*first)[0]), gradientPoint(first->last()), startColor, endColor,
+                         alphaLayer);
         else
             target.clear(startColor);
     } else {

@@ -86,6 +86,9 @@ public:
     Rect<double> paintSplines();
     void renderSegmentsOverAlphaChannel(ImageRGBA& layer, double lineWidth);
     void renderPenAndInkSegments(ImageRGBA& layer, double lineWidth);
+    // Gives colourLayer the stroke colour (a gradient where the threads cover
+    // alphaLayer) and alphaLayer's alpha; the colour of transparent pixels is
+    // left unspecified.
     void paintColorChannel(const ImageRGBA& alphaLayer, ImageRGBA& colourLayer);
     void blendColorOverOriginalImage(const Rect<double>& rect, const ImageRGBA& layer);
     void blendPenInkOverOriginalImage(const Rect<double>& rect, const ImageRGBA& layer);

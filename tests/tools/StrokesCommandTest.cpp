@@ -110,6 +110,19 @@ TEST(StrokeSheet, EveryCellPaintsSomeStrokesOverItsCropAndNothingElse) {
         EXPECT_LT(changed, static_cast<int>(canvas.pixelCount()) * 6 / 10);
     }
     EXPECT_EQ(labels.size(), sheet.cells.size());
+
+    // The sheet is as large as its cells plus a small margin: nothing cut
+    // off, no empty band.
+    int right = 0, bottom = static_cast<int>(sheet.image.height);
+    for (const corvina::StrokeSheetCell& cell : sheet.cells) {
+        right = std::max(right, cell.picture.right());
+        bottom = std::min(bottom, cell.picture.top());
+    }
+    const int rightMargin = static_cast<int>(sheet.image.width) - 1 - right;
+    EXPECT_GT(rightMargin, 0);
+    EXPECT_LE(rightMargin, 16);
+    EXPECT_GT(bottom, 0);
+    EXPECT_LE(bottom, 16);
 }
 
 TEST(StrokeSheet, LargePhotoShowsItsCentreAndLabelsSitAboveTheirPictures) {
