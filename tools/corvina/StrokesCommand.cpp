@@ -28,6 +28,7 @@
 #include "rendering/BitmapBrushStrokeRenderer.h"
 #include "rendering/BristleBrushStrokeRenderer.h"
 #include "rendering/PaintEngine.h"
+#include "rendering/StrokeRenderer.h"
 #include "rendering/StrokeData.h"
 
 namespace corvina {
@@ -43,9 +44,7 @@ using osk::StyleFlag;
 // ---------------------------------------------------------------------------
 // What the cells show
 
-// The two bitmap renderers: the first-generation one that walks the path
-// pixel by pixel, and the second-generation one for free-hand curves.
-enum class Algorithm { BitmapStroke, BitmapNew };
+using Algorithm = osk::StrokeRenderer::Algorithm;
 
 struct CellSpec {
     std::string label;
@@ -325,6 +324,14 @@ struct CellResult {
     int tried = 0;
 };
 
+// Colour variation, brush choice and thread jitter draw from the seed instead
+// of the clock, so that a seed always paints the same cell.
+void seedRenderers(osk::StrokeRenderer& renderer, uint32_t seed) {
+    renderer.bitmapStroke->setRandomSeed(seed);
+    renderer.bitmapNew->setRandomSeed(seed);
+    renderer.bristle->setVariationSeed(seed);
+}
+
 // The style a cell paints with.
 osk::Style cellStyle(const CellSpec& spec) {
     osk::Style style = baseStyle();
@@ -332,7 +339,7 @@ osk::Style cellStyle(const CellSpec& spec) {
     return style;
 }
 
-// Strokes laid by StrokeLayout, each handed straight to the renderer the cell shows.
+// Strokes laid by StrokeLayout, each handed to the stroke renderer dispatch.
 CellResult paintLaidStrokes(const CellSpec& spec, const osk::ImageRGBA& crop, uint32_t seed, uint32_t rendererSeed,
                             const std::shared_ptr<osk::StockBitmaps>& brushes,
                             const std::shared_ptr<osk::StockBitmaps>& textures) {
@@ -345,20 +352,8 @@ CellResult paintLaidStrokes(const CellSpec& spec, const osk::ImageRGBA& crop, ui
     CellResult result;
     result.picture = strokeSheetCanvas(crop);
     const osk::ApplySettings settings;
-    osk::BitmapStrkRndr bitmapRenderer(brushes, textures, crop, result.picture, settings, false);
-    osk::BitmapNewRndr secondGeneration(brushes, textures, crop, result.picture, settings, false);
-    osk::BristleStrkRndr bristleRenderer(crop, result.picture, settings, false);
-    bitmapRenderer.setRandomSeed(rendererSeed);
-    secondGeneration.setRandomSeed(rendererSeed);
-    bristleRenderer.setVariationSeed(rendererSeed);
-    const osk::DrawMode drawMode = osk::toDrawMode(spec.curveType);
-    // Bristle styles always go to the bristle renderer, as in the paint engine.
-    const auto draw = [&](const osk::StrokeData& data, std::shared_ptr<PointsSequence<int>> curve) {
-        if (style.settings.basic.brushMode == osk::BrushMode::Bristle)
-            return bristleRenderer.draw(data, curve, &style, drawMode);
-        if (spec.algorithm == Algorithm::BitmapStroke) return bitmapRenderer.draw(data, curve, &style, drawMode);
-        return secondGeneration.draw(data, curve, &style, drawMode);
-    };
+    osk::StrokeRenderer renderer(brushes, textures, crop, result.picture, settings, false);
+    seedRenderers(renderer, rendererSeed);
 
     // Every cell lays its strokes from the same seed, so the cells differ only
     // by what they show.
@@ -368,7 +363,8 @@ CellResult paintLaidStrokes(const CellSpec& spec, const osk::ImageRGBA& crop, ui
         if (!layout.next(length, margin, shape)) continue;
         ++result.tried;
         const osk::StrokeData data = sampleColors(crop, shape, spec.pressure);
-        const Rect<int> changed = draw(data, strokeCurve(shape, spec.curveType));
+        const Rect<int> changed =
+            renderer.draw(data, strokeCurve(shape, spec.curveType), style, spec.curveType, spec.algorithm);
         if (changed.isValid()) ++result.painted;
     }
     return result;
@@ -386,9 +382,7 @@ CellResult paintAutomatic(const CellSpec& spec, const osk::ImageRGBA& crop, cons
     const osk::ApplySettings settings;
     Rect<int> changed(Rect<int>::Empty);
     osk::PaintEngine engine(brushes, textures, crop, result.picture, featureMap, changed, settings, false);
-    engine.renderer.bitmapStroke->setRandomSeed(rendererSeed);
-    engine.renderer.bitmapNew->setRandomSeed(rendererSeed);
-    engine.renderer.bristle->setVariationSeed(rendererSeed);
+    seedRenderers(engine.renderer, rendererSeed);
     engine.strokeListener = [&result](const osk::PaintedStroke& stroke) {
         ++result.tried;
         if (stroke.changed.isValid()) ++result.painted;
