@@ -88,7 +88,7 @@ TEST(StrokeSheet, EveryCellPaintsSomeStrokesOverItsCropAndNothingElse) {
     // A photo smaller than the largest cell is used whole.
     EXPECT_EQ(sheet.crop, Rect<int>(0, 0, 199, 149));
     const ImageRGBA canvas = corvina::strokeSheetCanvas(ImageRGBA(photo, sheet.crop));
-    ASSERT_EQ(sheet.cells.size(), 28u);
+    ASSERT_EQ(sheet.cells.size(), 30u);
 
     std::set<std::string> labels;
     for (const corvina::StrokeSheetCell& cell : sheet.cells) {

@@ -19,6 +19,7 @@
 #include "TinyFont.h"
 #include "algo/PointsSequence.h"
 #include "algo/Random.h"
+#include "image/FeatureExtraction.h"
 #include "image/OskaImageIO.h"
 #include "objects/StockBitmaps.h"
 #include "objects/proceduralBitmaps.h"
@@ -26,6 +27,8 @@
 #include "rendering/BitmapBrushNewRenderer.h"
 #include "rendering/BitmapBrushStrokeRenderer.h"
 #include "rendering/BristleBrushStrokeRenderer.h"
+#include "rendering/PaintEngine.h"
+#include "rendering/StrokeRenderer.h"
 #include "rendering/StrokeData.h"
 
 namespace corvina {
@@ -41,9 +44,7 @@ using osk::StyleFlag;
 // ---------------------------------------------------------------------------
 // What the cells show
 
-// The two bitmap renderers: the first-generation one that walks the path
-// pixel by pixel, and the second-generation one for free-hand curves.
-enum class Algorithm { BitmapStroke, BitmapNew };
+using Algorithm = osk::StrokeRenderer::Algorithm;
 
 struct CellSpec {
     std::string label;
@@ -52,6 +53,9 @@ struct CellSpec {
     Algorithm algorithm = Algorithm::BitmapStroke;
     osk::CurveType curveType = osk::CurveType::Bezier;
     float pressure = 1.0f;
+    // Painted by the paint engine: one automatic burst at the centre, the
+    // strokes following the crop's direction field, instead of laid strokes.
+    bool automatic = false;
 };
 
 // A style like the shipped bitmap styles: soft round brush, paper grain,
@@ -185,6 +189,11 @@ std::vector<CellSpec> cellSpecs() {
         {"PRESSURE 0.5", "the default style at pressure 0.5", nothing, Algorithm::BitmapStroke,
          osk::CurveType::Bezier, 0.5f},
         {"ALPHA 128", "the default style with alpha 128", [](osk::Style& s) { s.settings.basic.alpha = 128; }},
+        {"AUTO PAINT", "the paint engine: one automatic burst at the centre with the default style, strokes "
+                       "following the direction field",
+         nothing, Algorithm::BitmapStroke, osk::CurveType::Bezier, 1.0f, true},
+        {"AUTO BRISTLE", "the paint engine: one automatic burst at the centre with long bristle threads",
+         bristle(BristleBrush::LargeThreads), Algorithm::BitmapStroke, osk::CurveType::Bezier, 1.0f, true},
     };
 }
 
@@ -315,11 +324,26 @@ struct CellResult {
     int tried = 0;
 };
 
-CellResult paintCell(const CellSpec& spec, const osk::ImageRGBA& crop, uint32_t seed, int cellIndex,
-                     const std::shared_ptr<osk::StockBitmaps>& brushes,
-                     const std::shared_ptr<osk::StockBitmaps>& textures) {
+// Colour variation, brush choice and thread jitter draw from the seed instead
+// of the clock, so that a seed always paints the same cell.
+void seedRenderers(osk::StrokeRenderer& renderer, uint32_t seed) {
+    renderer.bitmapStroke->setRandomSeed(seed);
+    renderer.bitmapNew->setRandomSeed(seed);
+    renderer.bristle->setVariationSeed(seed);
+}
+
+// The style a cell paints with.
+osk::Style cellStyle(const CellSpec& spec) {
     osk::Style style = baseStyle();
     spec.adjust(style);
+    return style;
+}
+
+// Strokes laid by StrokeLayout, each handed to the stroke renderer dispatch.
+CellResult paintLaidStrokes(const CellSpec& spec, const osk::ImageRGBA& crop, uint32_t seed, uint32_t rendererSeed,
+                            const std::shared_ptr<osk::StockBitmaps>& brushes,
+                            const std::shared_ptr<osk::StockBitmaps>& textures) {
+    const osk::Style style = cellStyle(spec);
     const bool ink = style.penAndInkEnabled();
     const double width = ink ? std::max(style.settings.basic.renderWidth, 3.0) : style.settings.basic.renderWidth;
     const double length = ink ? std::max(style.settings.basic.lineLength, 15) : style.settings.basic.lineLength;
@@ -328,21 +352,8 @@ CellResult paintCell(const CellSpec& spec, const osk::ImageRGBA& crop, uint32_t 
     CellResult result;
     result.picture = strokeSheetCanvas(crop);
     const osk::ApplySettings settings;
-    const uint32_t rendererSeed = cellSeed(seed, cellIndex);
-    osk::BitmapStrkRndr bitmapRenderer(brushes, textures, crop, result.picture, settings, false);
-    osk::BitmapNewRndr secondGeneration(brushes, textures, crop, result.picture, settings, false);
-    osk::BristleStrkRndr bristleRenderer(crop, result.picture, settings, false);
-    bitmapRenderer.setRandomSeed(rendererSeed);
-    secondGeneration.setRandomSeed(rendererSeed);
-    bristleRenderer.setVariationSeed(rendererSeed);
-    const osk::DrawMode drawMode = osk::toDrawMode(spec.curveType);
-    // Bristle styles always go to the bristle renderer, as in the paint engine.
-    const auto draw = [&](const osk::StrokeData& data, std::shared_ptr<PointsSequence<int>> curve) {
-        if (style.settings.basic.brushMode == osk::BrushMode::Bristle)
-            return bristleRenderer.draw(data, curve, &style, drawMode);
-        if (spec.algorithm == Algorithm::BitmapStroke) return bitmapRenderer.draw(data, curve, &style, drawMode);
-        return secondGeneration.draw(data, curve, &style, drawMode);
-    };
+    osk::StrokeRenderer renderer(brushes, textures, crop, result.picture, settings, false);
+    seedRenderers(renderer, rendererSeed);
 
     // Every cell lays its strokes from the same seed, so the cells differ only
     // by what they show.
@@ -352,9 +363,32 @@ CellResult paintCell(const CellSpec& spec, const osk::ImageRGBA& crop, uint32_t 
         if (!layout.next(length, margin, shape)) continue;
         ++result.tried;
         const osk::StrokeData data = sampleColors(crop, shape, spec.pressure);
-        const Rect<int> changed = draw(data, strokeCurve(shape, spec.curveType));
+        const Rect<int> changed =
+            renderer.draw(data, strokeCurve(shape, spec.curveType), style, spec.curveType, spec.algorithm);
         if (changed.isValid()) ++result.painted;
     }
+    return result;
+}
+
+// One automatic burst of the paint engine at the centre of the crop. The
+// engine places its strokes from its own fixed seed; the sheet's seed only
+// varies their colours and threads.
+CellResult paintAutomatic(const CellSpec& spec, const osk::ImageRGBA& crop, const osk::ImageRGBA& featureMap,
+                          uint32_t rendererSeed, const std::shared_ptr<osk::StockBitmaps>& brushes,
+                          const std::shared_ptr<osk::StockBitmaps>& textures) {
+    const osk::Style style = cellStyle(spec);
+    CellResult result;
+    result.picture = strokeSheetCanvas(crop);
+    const osk::ApplySettings settings;
+    Rect<int> changed(Rect<int>::Empty);
+    osk::PaintEngine engine(brushes, textures, crop, result.picture, featureMap, changed, settings, false);
+    seedRenderers(engine.renderer, rendererSeed);
+    engine.strokeListener = [&result](const osk::PaintedStroke& stroke) {
+        ++result.tried;
+        if (stroke.changed.isValid()) ++result.painted;
+    };
+    engine.autoPaint(style, Point<int>(static_cast<int>(crop.width) / 2, static_cast<int>(crop.height) / 2),
+                     spec.pressure);
     return result;
 }
 
@@ -363,7 +397,7 @@ CellResult paintCell(const CellSpec& spec, const osk::ImageRGBA& crop, uint32_t 
 
 constexpr int kMargin = 8;
 constexpr int kLabelGap = 3;  // between a label and its picture
-constexpr int kColumns = 7;
+constexpr int kColumns = 6;
 constexpr uint32_t kBackground = 0xFF262626u;
 constexpr uint32_t kLabelColor = 0xFFF0F0F0u;
 constexpr uint32_t kWarningColor = 0xFF4040FFu;  // red: the cell painted nothing
@@ -422,11 +456,18 @@ StrokeSheet paintStrokeSheet(const osk::ImageRGBA& photo, uint32_t seed) {
     sheet.image.clear(kBackground);
     drawText(sheet.image, kMargin, kMargin, title, kLabelColor, labelScale);
 
+    // The direction field the engine's automatic strokes follow.
+    osk::ImageRGBA featureMap;
+    osk::extractFeatures(crop, featureMap, [](int) { return true; });
+
     const auto brushes = osk::makeProceduralBrushes();
     const auto textures = osk::makeProceduralTextures();
     for (int i = 0; i < count; ++i) {
         const CellSpec& spec = specs[i];
-        const CellResult painted = paintCell(spec, crop, seed, i, brushes, textures);
+        const uint32_t rendererSeed = cellSeed(seed, i);
+        const CellResult painted = spec.automatic
+                                       ? paintAutomatic(spec, crop, featureMap, rendererSeed, brushes, textures)
+                                       : paintLaidStrokes(spec, crop, seed, rendererSeed, brushes, textures);
 
         const int left = kMargin + (i % kColumns) * (columnWidth + kMargin);
         const int labelTop = kMargin + titleHeight + (i / kColumns) * rowHeight;
@@ -454,9 +495,10 @@ std::string strokeSheetCaptions(const StrokeSheet& sheet, const std::string& pho
     const int cropHeight = sheet.crop.bottom() - sheet.crop.top() + 1;
     text << "Stroke sheet of " << photoName << "\n"
          << "Seed " << sheet.seed << " (corvina strokes --seed " << sheet.seed << " paints the same sheet)\n"
-         << "Every cell paints up to " << kStrokesPerCell << " strokes over the same " << cropWidth << " x "
-         << cropHeight << " crop of the photo (its centre, faded towards white so that the strokes show), at the same "
-         << "places, with colours sampled from the photo under each stroke.\n"
+         << "Every cell paints over the same " << cropWidth << " x " << cropHeight
+         << " crop of the photo (its centre, faded towards white so that the strokes show). Most cells lay up to "
+         << kStrokesPerCell << " strokes at the same places, with colours sampled from the photo under each "
+         << "stroke; the AUTO cells let the paint engine place one automatic burst along the direction field.\n"
          << "Cells run left to right, " << sheet.columns << " to a row.\n\n";
     for (const StrokeSheetCell& cell : sheet.cells) {
         if ((cell.number - 1) % sheet.columns == 0)
@@ -481,9 +523,9 @@ const char* const kUsage =
     "Paints a contact sheet of strokes: one labelled cell per renderer and\n"
     "setting (bitmap brush plain, gradient, textured, 3-D; the three blend modes;\n"
     "the second-generation renderer; the five bristle types; pen and ink;\n"
-    "straight strokes; several widths, lengths, pressures), each a handful of\n"
-    "strokes painted over the same crop of PHOTO (faded, so that the strokes\n"
-    "show) with colours sampled from it.\n"
+    "straight strokes; several widths, lengths, pressures; automatic painting\n"
+    "along the direction field), each a handful of strokes painted over the same\n"
+    "crop of PHOTO (faded, so that the strokes show) with colours sampled from it.\n"
     "A caption file SHEET.txt next to the picture lists the cells.\n"
     "\n"
     "Options:\n"

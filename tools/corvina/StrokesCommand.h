@@ -34,7 +34,7 @@ constexpr int kMinSheetPhotoSide = 48;
 // The largest crop a cell shows; smaller photos are used whole.
 constexpr int kMaxCellWidth = 240;
 constexpr int kMaxCellHeight = 160;
-// Strokes painted in every cell.
+// Strokes laid in every cell (the automatic cells paint one burst of the engine).
 constexpr int kStrokesPerCell = 8;
 
 // What a cell shows before its strokes: the crop faded towards white (two
