@@ -1,5 +1,6 @@
 // Project set-up (workspace file and feature map included) at 8 and 24 megapixels,
 // and the memory a 24-megapixel project holds after 50 painted gestures with undo.
+// Each memory case runs in a fresh process (peak memory only grows): use --benchmark_filter.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -108,7 +109,7 @@ void memoryWithUndo(benchmark::State& state) {
         auto& undo = *project.undoQueue();
         for (int gesture = 0; gesture < 50; ++gesture) {
             undo.saveBeforePaint();
-            for (int burst = 0; burst < 20; ++burst) project.autoPaint(osk::Point<int>(xs(rng), ys(rng)), 1.0f, style);
+            for (int burst = 0; burst < state.range(0); ++burst) project.autoPaint(osk::Point<int>(xs(rng), ys(rng)), 1.0f, style);
             undo.cropAndCommit();
         }
         state.counters["undo_frames"] = static_cast<double>(undo.undoCount());
@@ -116,6 +117,8 @@ void memoryWithUndo(benchmark::State& state) {
     }
     state.counters["peak_extra_MiB"] = (maxResidentKiB() - before) / 1024.0;
 }
-BENCHMARK(memoryWithUndo)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// Argument: automatic bursts per gesture at random points. One burst is a click; twenty
+// scattered over the picture make every undo frame nearly the whole picture.
+BENCHMARK(memoryWithUndo)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -21,15 +21,20 @@ const char* const kWorkspaceFile = "project.cvn";
 
 }  // namespace
 
+// Every public form starts here: the workspace row first, so it is erased again when a form fails.
 Project::Project(const std::string& workspaceFolder, sqlite3x::sqlite3_connection& connection,
-                 StockBitmapsPtr brushes, StockBitmapsPtr textures, ImageRGBA& image, ApplySettings& settings,
-                 bool undo, bool paintOnSameImage, unsigned background)
+                 StockBitmapsPtr brushes, StockBitmapsPtr textures, ApplySettings& settings)
     : workspace_(connection),
       workspaceFolder_(workspaceFolder),
       brushes_(std::move(brushes)),
       textures_(std::move(textures)),
       changed_(Rect<int>::Empty),
-      settings_(settings) {
+      settings_(settings) {}
+
+Project::Project(const std::string& workspaceFolder, sqlite3x::sqlite3_connection& connection,
+                 StockBitmapsPtr brushes, StockBitmapsPtr textures, ImageRGBA& image, ApplySettings& settings,
+                 bool undo, bool paintOnSameImage, unsigned background)
+    : Project(workspaceFolder, connection, std::move(brushes), std::move(textures), settings) {
     source_.swap(image);
     makeResult(undo, paintOnSameImage, background);
     saveWorkSpace();
@@ -38,12 +43,7 @@ Project::Project(const std::string& workspaceFolder, sqlite3x::sqlite3_connectio
 Project::Project(const std::string& workspaceFolder, sqlite3x::sqlite3_connection& connection,
                  StockBitmapsPtr brushes, StockBitmapsPtr textures, const MallocMem<void>& encoded,
                  ApplySettings& settings, bool undo, bool paintOnSameImage, unsigned background)
-    : workspace_(connection),
-      workspaceFolder_(workspaceFolder),
-      brushes_(std::move(brushes)),
-      textures_(std::move(textures)),
-      changed_(Rect<int>::Empty),
-      settings_(settings) {
+    : Project(workspaceFolder, connection, std::move(brushes), std::move(textures), settings) {
     oskaImageIO.memToImage(source_, encoded);
     makeResult(undo, paintOnSameImage, background);
     saveWorkSpace();
@@ -52,12 +52,7 @@ Project::Project(const std::string& workspaceFolder, sqlite3x::sqlite3_connectio
 Project::Project(const std::string& workspaceFolder, sqlite3x::sqlite3_connection& connection,
                  StockBitmapsPtr brushes, StockBitmapsPtr textures, const std::string& picturePath,
                  ApplySettings& settings, bool undo, bool paintOnSameImage, unsigned background)
-    : workspace_(connection),
-      workspaceFolder_(workspaceFolder),
-      brushes_(std::move(brushes)),
-      textures_(std::move(textures)),
-      changed_(Rect<int>::Empty),
-      settings_(settings) {
+    : Project(workspaceFolder, connection, std::move(brushes), std::move(textures), settings) {
     if (!oskaImageIO.loadImage(picturePath, source_)) {
         ImageRGBA empty;
         source_.swap(empty);
@@ -68,12 +63,7 @@ Project::Project(const std::string& workspaceFolder, sqlite3x::sqlite3_connectio
 Project::Project(const std::string& workspaceFolder, sqlite3x::sqlite3_connection& connection,
                  StockBitmapsPtr brushes, StockBitmapsPtr textures, const std::string& nativePath,
                  ApplySettings& settings, bool undo)
-    : workspace_(connection),
-      workspaceFolder_(workspaceFolder),
-      brushes_(std::move(brushes)),
-      textures_(std::move(textures)),
-      changed_(Rect<int>::Empty),
-      settings_(settings) {
+    : Project(workspaceFolder, connection, std::move(brushes), std::move(textures), settings) {
     readNative(nativePath);
     if (undo) undo_ = std::make_shared<UndoQueue>(result_);
     saveWorkSpace();
@@ -82,14 +72,9 @@ Project::Project(const std::string& workspaceFolder, sqlite3x::sqlite3_connectio
 Project::Project(const std::string& workspaceFolder, sqlite3x::sqlite3_connection& connection,
                  StockBitmapsPtr brushes, StockBitmapsPtr textures, const ImageRGBA& source,
                  const ImageRGBA& result, ApplySettings& settings, bool undo)
-    : workspace_(connection),
-      workspaceFolder_(workspaceFolder),
-      brushes_(std::move(brushes)),
-      textures_(std::move(textures)),
-      source_(source),
-      result_(result),
-      changed_(Rect<int>::Empty),
-      settings_(settings) {
+    : Project(workspaceFolder, connection, std::move(brushes), std::move(textures), settings) {
+    source_ = source;
+    result_ = result;
     if (undo) undo_ = std::make_shared<UndoQueue>(result_);
     saveWorkSpace();
 }

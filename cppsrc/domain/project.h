@@ -98,6 +98,8 @@ public:
     void setClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
 
 private:
+    Project(const std::string& workspaceFolder, sqlite3x::sqlite3_connection& connection, StockBitmapsPtr brushes,
+            StockBitmapsPtr textures, ApplySettings& settings);
     void makeResult(bool undo, bool paintOnSameImage, unsigned background);
     void readNative(const std::string& path);
     bool beginPaint(int algorithm);
