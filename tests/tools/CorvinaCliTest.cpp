@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CliSupport.h"
 #include "Command.h"
 #include "image/OskaImageIO.h"
 #include "support/TestSupport.h"
@@ -19,31 +18,10 @@ using osk::ImageRGBA;
 
 namespace {
 
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Result runInProcess(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    corvina::Console console{out, err, false};
-    const int code = corvina::runCorvina(args, console);
-    return {code, out.str(), err.str()};
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Runs the built program through the shell; arguments are quoted by the caller.
-Result runBinary(const std::string& arguments, const osk_test::TempDir& dir) {
-    const std::string command = std::string("'") + CORVINA_BINARY + "' " + arguments + " >'" + dir.file("stdout") +
-                                "' 2>'" + dir.file("stderr") + "'";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir.file("stdout")), readFile(dir.file("stderr"))};
-}
+using osk_test::readFile;
+using osk_test::runBinary;
+using osk_test::runInProcess;
+using Result = osk_test::CliResult;
 
 long lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CliSupport.h"
 #include "Command.h"
 #include "StrokesCommand.h"
 #include "TinyFont.h"
@@ -22,23 +22,9 @@ using osk::Rect;
 
 namespace {
 
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Result runInProcess(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    corvina::Console console{out, err, false};
-    const int code = corvina::runCorvina(args, console);
-    return {code, out.str(), err.str()};
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using osk_test::readFile;
+using osk_test::runInProcess;
+using Result = osk_test::CliResult;
 
 long lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
@@ -287,12 +273,10 @@ TEST(StrokesCommand, MalformedCommandLinesAreUsageProblems) {
 
 TEST(StrokesCommand, TheProgramFailsWithOneLineForAMissingPhoto) {
     osk_test::TempDir dir;
-    const std::string command = std::string("'") + CORVINA_BINARY + "' strokes --photo '" + dir.file("none.jpg") +
-                                "' --out '" + dir.file("s.png") + "' 2>'" + dir.file("stderr") + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 0);
-    EXPECT_EQ(lineCount(readFile(dir.file("stderr"))), 1);
+    const Result result =
+        osk_test::runBinary("strokes --photo '" + dir.file("none.jpg") + "' --out '" + dir.file("s.png") + "'", dir);
+    EXPECT_NE(result.code, 0);
+    EXPECT_EQ(lineCount(result.err), 1);
 }
 
 // --- the label font ----------------------------------------------------------

@@ -1,0 +1,44 @@
+// Running the corvina command from tests: in process, or as the built program.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Command.h"
+#include "support/TestSupport.h"
+
+namespace osk_test {
+
+struct CliResult {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+inline CliResult runInProcess(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    corvina::Console console{out, err, false};
+    const int code = corvina::runCorvina(args, console);
+    return {code, out.str(), err.str()};
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs the built program through the shell; arguments are quoted by the caller.
+inline CliResult runBinary(const std::string& arguments, const TempDir& dir) {
+    const std::string command = std::string("'") + CORVINA_BINARY + "' " + arguments + " >'" + dir.file("stdout") +
+                                "' 2>'" + dir.file("stderr") + "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir.file("stdout")), readFile(dir.file("stderr"))};
+}
+
+}  // namespace osk_test
