@@ -34,11 +34,7 @@ void UndoQueue::cropAndCommit() {
     UndoFramePtr frame;
     frame.swap(pending_);
     if (!pendingRect_.isValid()) return;
-    Rect<int> r = pendingRect_;
-    r.left() = std::max(r.left(), 0);
-    r.top() = std::max(r.top(), 0);
-    r.right() = std::min(r.right(), static_cast<int>(target_.width) - 1);
-    r.bottom() = std::min(r.bottom(), static_cast<int>(target_.height) - 1);
+    const Rect<int> r = pendingRect_.intersection(target_.extent());
     // A painted area wholly outside the image leaves nothing to keep.
     if (r.right() < r.left() || r.bottom() < r.top()) return;
     frame->crop(r);
