@@ -158,15 +158,14 @@ ImageRGBAPtr Project::resultImage() const { return std::make_shared<ImageRGBA>(r
 ImageRGBAPtr Project::sourceImage(const Rect<int>& rect) const { return source_.copy(rect); }
 ImageRGBAPtr Project::resultImage(const Rect<int>& rect) const { return result_.copy(rect); }
 
-bool Project::needAutosave() const {
-    const std::time_t now = clock_ ? clock_() : std::time(nullptr);
-    return std::difftime(now, lastAutosave_) > 15.0 && !workspaceSaved_;
-}
+std::time_t Project::now() const { return clock_ ? clock_() : std::time(nullptr); }
+
+bool Project::needAutosave() const { return std::difftime(now(), lastAutosave_) > 15.0 && !workspaceSaved_; }
 
 void Project::autosave() {
     if (!needAutosave()) return;
     saveWorkSpace();
-    lastAutosave_ = clock_ ? clock_() : std::time(nullptr);
+    lastAutosave_ = now();
 }
 
 bool Project::saveWorkSpace() {

@@ -104,6 +104,8 @@ private:
     void readNative(const std::string& path);
     bool beginPaint(int algorithm);
     void endPaint();
+    // The wall clock, or the test clock when one is set.
+    std::time_t now() const;
 
     WorkSpace workspace_;
     std::string workspaceFolder_;
