@@ -100,7 +100,6 @@ bool Project::setup(const ProgressCallback& progress) {
         engine_ = std::make_shared<PaintEngine>(brushes_, textures_, source_, result_, features_, changed_, settings_,
                                                 false);
     } catch (...) {
-        engine_.reset();
         return false;
     }
     return true;
