@@ -73,6 +73,9 @@ Project::Project(const std::string& workspaceFolder, sqlite3x::sqlite3_connectio
                  StockBitmapsPtr brushes, StockBitmapsPtr textures, const ImageRGBA& source,
                  const ImageRGBA& result, ApplySettings& settings, bool undo)
     : Project(workspaceFolder, connection, std::move(brushes), std::move(textures), settings) {
+    // The engine, the undo history and the blends all read both images at the same positions.
+    if (source.width != result.width || source.height != result.height)
+        throw std::invalid_argument("The photograph and the painting differ in size");
     source_ = source;
     result_ = result;
     if (undo) undo_ = std::make_shared<UndoQueue>(result_);

@@ -46,7 +46,7 @@ public:
     // Photograph and painting are read from a native workspace file; "Invalid file format" otherwise.
     Project(const std::string& workspaceFolder, sqlite3x::sqlite3_connection& connection, StockBitmapsPtr brushes,
             StockBitmapsPtr textures, const std::string& nativePath, ApplySettings& settings, bool undo);
-    // Copies of the two images.
+    // Copies of the two images; std::invalid_argument when their sizes differ.
     Project(const std::string& workspaceFolder, sqlite3x::sqlite3_connection& connection, StockBitmapsPtr brushes,
             StockBitmapsPtr textures, const ImageRGBA& source, const ImageRGBA& result, ApplySettings& settings,
             bool undo);

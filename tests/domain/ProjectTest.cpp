@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 #include "db/sqlite/sqlite3x.h"
 #include "domain/project.h"
@@ -128,6 +129,18 @@ TEST_F(ProjectTest, DamagedWorkspaceFilesAreRejected) {
         EXPECT_FALSE(osk::WorkSpace::Check(db)) << c.name;  // a failed open leaves no row behind
     }
     EXPECT_THROW(openNative(dir.file("missing.cvn")), std::runtime_error);
+}
+
+TEST_F(ProjectTest, PhotographAndPaintingOfDifferentSizesAreRefused) {
+    const ImageRGBA photo = osk_test::makeNoiseImage(8, 6, 2);
+    const ImageRGBA wider = osk_test::makeNoiseImage(9, 6, 3);
+    const ImageRGBA taller = osk_test::makeNoiseImage(8, 7, 4);
+    const std::pair<const ImageRGBA*, const ImageRGBA*> mismatches[] = {{&photo, &wider}, {&wider, &photo},
+                                                                        {&photo, &taller}};
+    for (const auto& [source, result] : mismatches)
+        EXPECT_THROW(Project(dir.path(), db, brushes, textures, *source, *result, settings, true),
+                     std::invalid_argument);
+    EXPECT_FALSE(osk::WorkSpace::Check(db));  // the refused project leaves no row behind
 }
 
 TEST_F(ProjectTest, FailedWorkspaceWriteKeepsThePreviousFile) {
