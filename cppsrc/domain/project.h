@@ -11,6 +11,7 @@
 #include "algo/PointsSequence.h"
 #include "domain/undoQueue.h"
 #include "domain/workspace.h"
+#include "image/FeatureExtraction.h"
 #include "image/ImageRGBA.h"
 
 namespace sqlite3x {
@@ -29,7 +30,8 @@ using StockBitmapsPtr = std::shared_ptr<StockBitmaps>;
 
 class Project {
 public:
-    using ProgressCallback = std::function<bool(int)>;
+    // Receives the feature extraction's percentages.
+    using ProgressCallback = osk::ProgressCallback;
 
     // The caller's image becomes the photograph (the caller is left with an empty image).
     Project(const std::string& workspaceFolder, sqlite3x::sqlite3_connection& connection, StockBitmapsPtr brushes,
