@@ -57,8 +57,9 @@ void UndoQueue::swapWithTarget(std::deque<UndoFramePtr>& from, std::deque<UndoFr
     auto reverse = std::make_shared<UndoFrame>();
     reverse->image = ImageRGBA(target_, frame->rect);
     reverse->rect = frame->rect;
-    target_.draw(frame->image, frame->rect.topLeft);
+    // Everything that can run out of memory comes before the image changes.
     push(to, reverse);
+    target_.draw(frame->image, frame->rect.topLeft);
     bytesHeld_ -= frame->byteCount();
     from.pop_back();
     rect = frame->rect;
@@ -77,8 +78,9 @@ void UndoQueue::setMemoryBudget(std::size_t bytes) {
 }
 
 void UndoQueue::push(std::deque<UndoFramePtr>& stack, UndoFramePtr frame) {
-    bytesHeld_ += frame->byteCount();
+    const std::size_t bytes = frame->byteCount();
     stack.push_back(std::move(frame));
+    bytesHeld_ += bytes;
 }
 
 void UndoQueue::dropAll(std::deque<UndoFramePtr>& stack) {
