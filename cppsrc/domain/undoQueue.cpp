@@ -54,9 +54,7 @@ void UndoQueue::swapWithTarget(std::deque<UndoFramePtr>& from, std::deque<UndoFr
     if (from.empty()) throw std::runtime_error(emptyMessage);
     const UndoFramePtr frame = from.back();
     // The pixels about to be overwritten, so the step can be reversed.
-    auto reverse = std::make_shared<UndoFrame>();
-    reverse->image = ImageRGBA(target_, frame->rect);
-    reverse->rect = frame->rect;
+    auto reverse = std::make_shared<UndoFrame>(target_, frame->rect);
     // Everything that can run out of memory comes before the image changes.
     push(to, reverse);
     target_.draw(frame->image, frame->rect.topLeft);
