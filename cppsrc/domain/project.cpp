@@ -109,11 +109,9 @@ bool Project::setup(const ProgressCallback& progress) {
 }
 
 // A project without an engine (setup not run or failed) paints nothing and reports no change.
-bool Project::beginPaint(int algorithm) {
+bool Project::beginPaint() {
     changed_ = Rect<int>(Rect<int>::Empty);
-    if (!engine_) return false;
-    if (algorithm >= 0) engine_->algorithm = static_cast<StrokeRenderer::Algorithm>(algorithm);
-    return true;
+    return static_cast<bool>(engine_);
 }
 
 void Project::endPaint() {
@@ -123,25 +121,28 @@ void Project::endPaint() {
 }
 
 void Project::autoPaint(const Point<int>& point, float pressure, const Style& style) {
-    if (!beginPaint(StrokeRenderer::BitmapStroke)) return;
+    if (!beginPaint()) return;
+    engine_->algorithm = StrokeRenderer::BitmapStroke;
     engine_->autoPaint(style, point, pressure);
     endPaint();
 }
 
 void Project::bezierPaint(const PointsSequence<int>& points, float pressure, const Style& style) {
-    if (!beginPaint(StrokeRenderer::BitmapStroke)) return;
+    if (!beginPaint()) return;
+    engine_->algorithm = StrokeRenderer::BitmapStroke;
     engine_->bezierPaint(style, points, pressure);
     endPaint();
 }
 
 void Project::curvePaint(const PointsSequence<int>& points, float pressure, const Style& style, double redux) {
-    if (!beginPaint(StrokeRenderer::BitmapNew)) return;
+    if (!beginPaint()) return;
+    engine_->algorithm = StrokeRenderer::BitmapNew;
     engine_->curvePaint(style, points, pressure, redux);
     endPaint();
 }
 
 void Project::patternPaint(const Point<int>& point, float pressure, const Pattern& pattern, const Style& style) {
-    if (!beginPaint(-1)) return;
+    if (!beginPaint()) return;
     engine_->patternPaint(style, point, pressure, pattern);
     endPaint();
 }

@@ -104,7 +104,7 @@ private:
             StockBitmapsPtr textures, ApplySettings& settings);
     void makeResult(bool undo, bool paintOnSameImage, unsigned background);
     void readNative(const std::string& path);
-    bool beginPaint(int algorithm);
+    bool beginPaint();
     void endPaint();
     // The wall clock, or the test clock when one is set.
     std::time_t now() const;
