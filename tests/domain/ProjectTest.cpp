@@ -12,6 +12,7 @@
 #include "image/OskaImageIO.h"
 #include "objects/StockBitmaps.h"
 #include "objects/proceduralBitmaps.h"
+#include "rendering/PaintEngine.h"
 #include "rendering/StrokeData.h"
 #include "support/StrokeFixtures.h"
 #include "support/TestSupport.h"
@@ -189,6 +190,24 @@ TEST_F(ProjectTest, PaintingBeforeSetupDoesNothing) {
     EXPECT_FALSE(project->changedRect().isValid());
     EXPECT_FALSE(project->modified());
     EXPECT_TRUE(samePixels(project->result(), before));
+}
+
+TEST_F(ProjectTest, EachPaintCallChoosesItsRenderer) {
+    auto project = makeProject(osk_test::sourcePhotoCrop(80, 60));
+    ASSERT_TRUE(project->setup(nullptr));
+    const osk::Style style = osk_test::makeTestStyle();
+    const auto curve = osk_test::makeCurve({{10, 10}, {30, 20}, {50, 15}, {70, 40}});
+    auto& algorithm = project->engine()->algorithm;
+
+    algorithm = osk::StrokeRenderer::BitmapStroke;
+    project->curvePaint(*curve, 1.0f, style, 1.0);
+    EXPECT_EQ(algorithm, osk::StrokeRenderer::BitmapNew);
+    project->bezierPaint(*curve, 1.0f, style);
+    EXPECT_EQ(algorithm, osk::StrokeRenderer::BitmapStroke);
+    algorithm = osk::StrokeRenderer::BitmapNew;
+    project->autoPaint(Point<int>(40, 30), 1.0f, style);
+    EXPECT_EQ(algorithm, osk::StrokeRenderer::BitmapStroke);
+    EXPECT_TRUE(project->modified());
 }
 
 TEST_F(ProjectTest, GestureOutsideThePaintingAddsNoUndoStep) {
