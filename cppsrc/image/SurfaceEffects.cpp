@@ -56,7 +56,7 @@ void embossUsingAlpha(double azimuth, double elevation, int thickness, int softn
                       ImageRGBA& target) {
     if (heightMap.width != target.width || heightMap.height != target.height)
         throw std::invalid_argument("Emboss height map and target differ in size");
-    for (int i = 0; i < softness; ++i) splitBlurAlpha(heightMap, 1);
+    gaussianBlurAlpha(heightMap, softness);
 
     const int width = static_cast<int>(heightMap.width);
     const int height = static_cast<int>(heightMap.height);
