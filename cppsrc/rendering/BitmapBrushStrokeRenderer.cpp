@@ -71,6 +71,19 @@ UniqueID strokeBrushUID(const Style& style, RandomFP<double>* rng) {
     return list[i];
 }
 
+std::unique_ptr<RandomFP<double>> seededStrokeRandom(uint32_t seed) {
+    auto random = std::make_unique<RandomFP<double>>();
+    random->randomize(seed == 0 ? RandomBase::defaultSeed : seed);
+    return random;
+}
+
+bool curveFitsScaled(const PointsSequence<int>* curve, double scale, int maxCoordinate) {
+    if (!curve || curve->empty() || !std::isfinite(scale)) return false;
+    for (const Point<int>& p : *curve)
+        if (std::abs(p.x * scale) > maxCoordinate || std::abs(p.y * scale) > maxCoordinate) return false;
+    return true;
+}
+
 void paintStrokeColor(ImageRGBA& layer, const Point<int>& from, const Point<int>& to, const Style& style,
                       const StrokeData& strokeData, const ApplySettings& settings, ScratchImage& scratch,
                       RandomFP<double>* rng) {
@@ -133,21 +146,7 @@ BitmapStrkRndr::BitmapStrkRndr(std::shared_ptr<StockBitmaps> brushes, std::share
       settings(settings),
       preview(preview) {}
 
-void BitmapStrkRndr::setRandomSeed(uint32_t seed) {
-    seededRandom = std::make_unique<RandomFP<double>>();
-    seededRandom->randomize(seed == 0 ? RandomBase::defaultSeed : seed);
-}
-
-RandomFP<double>* BitmapStrkRndr::rng() { return seededRandom.get(); }
-
-bool BitmapStrkRndr::curveUsable() const {
-    if (!curve || curve->empty()) return false;
-    const double scale = settings.scale;
-    if (!std::isfinite(scale)) return false;
-    for (const Point<int>& p : *curve)
-        if (std::abs(p.x * scale) > maxCoordinate || std::abs(p.y * scale) > maxCoordinate) return false;
-    return true;
-}
+void BitmapStrkRndr::setRandomSeed(uint32_t seed) { seededRandom = seededStrokeRandom(seed); }
 
 Rect<int> BitmapStrkRndr::draw(const StrokeData& data, std::shared_ptr<PointsSequence<int>> strokeCurve,
                                const Style* strokeStyle, DrawMode mode) {
@@ -156,7 +155,7 @@ Rect<int> BitmapStrkRndr::draw(const StrokeData& data, std::shared_ptr<PointsSeq
     style = strokeStyle;
     drawMode = mode;
     paintedRect = Rect<int>(Rect<int>::Empty);
-    if (!style || !curveUsable()) return paintedRect;
+    if (!style || !curveFitsScaled(curve.get(), settings.scale, maxCoordinate)) return paintedRect;
 
     if (settings.scale != 1.0f) *curve *= settings.scale;
     brushWidth = strokeBrushWidth(*style, settings, strokeData.pressure);

@@ -48,6 +48,12 @@ uint32_t strokePaintColor(const Style& style, const ApplySettings& settings, uin
 // A brush of the style (random pick) or the null identifier when it has none.
 // With rng the pick draws from it.
 UniqueID strokeBrushUID(const Style& style, RandomFP<double>* rng);
+// The generator a renderer's setRandomSeed installs: seeded with `seed`, or
+// with the generator's default seed for 0 (0 would mean the clock).
+std::unique_ptr<RandomFP<double>> seededStrokeRandom(uint32_t seed);
+// Whether the curve has points and each of them, multiplied by scale, stays
+// within maxCoordinate of the origin (false for a scale that is not a number).
+bool curveFitsScaled(const PointsSequence<int>* curve, double scale, int maxCoordinate);
 
 // Colours a layer whose alpha holds the stroke: a gradient from the paint
 // colour of the start colour at `from` to that of the end colour at `to`
@@ -123,8 +129,7 @@ public:
     void forEachParallelLine(LineFn&& line) const;
 
 private:
-    RandomFP<double>* rng();
-    bool curveUsable() const;
+    RandomFP<double>* rng() { return seededRandom.get(); }
 
     bool hasLastPoint = false;
     bool tooLong = false;  // the path passed maxPathLength
