@@ -15,6 +15,7 @@
 #include "image/ImageRGBA.h"
 #include "image/LineDrawing.h"
 #include "objects/style.h"
+#include "rendering/BitmapBrushStrokeRenderer.h"
 #include "rendering/StrokeData.h"
 #include "rendering/penInkHalftone.h"
 
@@ -127,10 +128,8 @@ private:
     bool tooManyPoints = false;
     uint32_t variationSeed = 0;
     RandomFP<double> variationRandom;
-    ImageRGBA layer;  // both layers keep their blocks from stroke to stroke
-    ImageRGBA colourLayer;
-    std::size_t layerCapacity = 0;
-    std::size_t colourLayerCapacity = 0;
+    ScratchImage layer;  // both layers keep their blocks from stroke to stroke
+    ScratchImage colourLayer;
     PenInkRampCache rampCache;
 };
 
