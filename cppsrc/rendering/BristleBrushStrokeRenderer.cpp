@@ -42,11 +42,10 @@ const Style& requireStyle(const Style* style) {
 
 BristleMetrics BristleMetrics::of(const Style& style, const ApplySettings& settings) {
     const BasicSettings& basic = style.settings.basic;
-    const bool penAndInk = style.penAndInkEnabled();
     const double scale = settings.scale;
     BristleMetrics m;
-    m.width = penAndInk && basic.renderWidth < 3.0 ? 3.0 : basic.renderWidth;
-    m.length = penAndInk && basic.lineLength <= 14 ? 15 : basic.lineLength;
+    m.width = effectiveRenderWidth(style);
+    m.length = effectiveLineLength(style);
     m.lineWidth = scale * basic.penWidth / 10.0;
     m.spacing = scale * basic.penWidth * 2.5 / 10.0;
     // Written so that an undefined width gives one thread of half width 1.

@@ -15,8 +15,8 @@
 #include "image/ImageRGBA.h"
 #include "image/LineDrawing.h"
 #include "objects/style.h"
-#include "rendering/BitmapBrushStrokeRenderer.h"
 #include "rendering/StrokeData.h"
+#include "rendering/StrokeLayer.h"
 #include "rendering/penInkHalftone.h"
 
 namespace osk {
@@ -24,8 +24,8 @@ namespace osk {
 // The sizes a bristle stroke is built from, derived from the style and the
 // painting settings.
 struct BristleMetrics {
-    double width = 0.0;         // W: render width, at least 3 with pen and ink
-    double length = 0.0;        // L: line length, at least 15 with pen and ink
+    double width = 0.0;         // W: render width, at least 3 with pen and ink (effectiveRenderWidth)
+    double length = 0.0;        // L: line length, at least 15 with pen and ink (effectiveLineLength)
     double lineWidth = 0.0;     // lw: width of one thread, scale * penWidth / 10
     double spacing = 0.0;       // sp: distance between threads, scale * penWidth * 2.5 / 10
     double halfWidth = 1.0;     // hw: max(1, truncate(W / 2))
