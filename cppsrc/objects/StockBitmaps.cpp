@@ -21,14 +21,24 @@ namespace {
 // Encoding of the image column of the stock bitmap items.
 const EncodingFormat kStoredFormat{EncodingFormat::PNG};
 
-void insertItem(sqlite3x::sqlite3_connection& db, const ImageRGBA& image, const std::string& uidText, int setId) {
+// The bytes of the image column; an encoder that gives nothing is an error, not an empty row.
+std::shared_ptr<MallocMem<void>> encodeForStorage(const ImageRGBA& image) {
     std::shared_ptr<MallocMem<void>> encoded = oskaImageIO.imageToMem(image, kStoredFormat);
     if (!encoded || !encoded->data || encoded->size == 0) throw std::runtime_error("Error encoding image");
+    return encoded;
+}
+
+void bindEncoded(sqlite3x::sqlite3_command& command, int index, const MallocMem<void>& encoded) {
+    command.bind(index, static_cast<const void*>(encoded.data), static_cast<std::size_t>(encoded.size));
+}
+
+void insertItem(sqlite3x::sqlite3_connection& db, const ImageRGBA& image, const std::string& uidText, int setId) {
+    const std::shared_ptr<MallocMem<void>> encoded = encodeForStorage(image);
     sqlite3x::sqlite3_command insert(
         db, boost::str(boost::format("INSERT INTO stockBitmapItems(`UID`,`image`,`stockBitmap_id`) VALUES(?,?,%1%);") %
                        setId));
     insert.bind(1, uidText);
-    insert.bind(2, static_cast<const void*>(encoded->data), static_cast<std::size_t>(encoded->size));
+    bindEncoded(insert, 2, *encoded);
     insert.executenonquery();
 }
 
@@ -204,13 +214,12 @@ int StockBitmaps::save(sqlite3x::sqlite3_connection& db, int rowId) {
     for (const auto& member : bitmaps) {
         const std::string uidText = member.first.asString();
         if (rowId != 0) {
-            std::shared_ptr<MallocMem<void>> encoded = oskaImageIO.imageToMem(*member.second, kStoredFormat);
-            if (!encoded || !encoded->data || encoded->size == 0) throw std::runtime_error("Error encoding image");
+            const std::shared_ptr<MallocMem<void>> encoded = encodeForStorage(*member.second);
             sqlite3x::sqlite3_command update(
                 db, boost::str(boost::format("UPDATE stockBitmapItems SET `image`=? WHERE stockBitmap_id = %1% AND "
                                              "lower(`UID`) = ?;") %
                                setId));
-            update.bind(1, static_cast<const void*>(encoded->data), static_cast<std::size_t>(encoded->size));
+            bindEncoded(update, 1, *encoded);
             update.bind(2, uidText);
             update.executenonquery();
             // A member added in memory only has no row yet: it is written, not lost.
