@@ -14,10 +14,13 @@
 #include "db/sqlite/sqlite3x.h"
 #include "image/OskaImageIO.h"
 #include "objects/StockBitmaps.h"
+#include "support/ExpectError.h"
 #include "support/FixtureDb.h"
 #include "support/TestSupport.h"
 
 namespace {
+
+using osk_test::expectMessage;
 
 using osk::ImageRGBA;
 using osk::ImageRGBAPtr;
@@ -27,16 +30,6 @@ using osk::UniqueID;
 const UniqueID kLow(0x00000001, 0, 0, 0);
 const UniqueID kMid(0x7fffffff, 0, 0, 0);
 const UniqueID kHigh(0x80000000, 0, 0, 0);
-
-template <typename F>
-void expectMessage(F f, const std::string& message) {
-    try {
-        f();
-        ADD_FAILURE() << "expected \"" << message << "\"";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(e.what(), message);
-    }
-}
 
 bool samePixels(const ImageRGBA& a, const ImageRGBA& b) {
     return a.width == b.width && a.height == b.height &&
