@@ -43,15 +43,8 @@ ImageRGBAPtr noise(int w, int h, uint32_t seed) {
 class StockBitmapsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path = dir.file("ae.db");
-        osk_test::createFixtureDatabase(path);
-        db = std::make_unique<sqlite3x::sqlite3_connection>(path);
-        db->executenonquery(
-            "INSERT INTO stockBitmaps(id,name,min_width,min_height,max_width,max_height) "
-            "VALUES(1,'brushes',8,6,64,48);");
-        db->executenonquery(
-            "INSERT INTO stockBitmaps(id,name,min_width,min_height,max_width,max_height) "
-            "VALUES(2,'textures',1,1,512,512);");
+        osk_test::insertStockBitmapSet(*db, 1, "brushes", 8, 6, 64, 48);
+        osk_test::insertStockBitmapSet(*db, 2, "textures", 1, 1, 512, 512);
     }
 
     void insertItem(int set, const std::string& uidText, const ImageRGBA& image) {
@@ -73,9 +66,8 @@ protected:
             boost::str(boost::format("SELECT count(*) FROM stockBitmapItems WHERE stockBitmap_id=%1%;") % set));
     }
 
-    osk_test::TempDir dir;
-    std::string path;
-    std::unique_ptr<sqlite3x::sqlite3_connection> db;
+    osk_test::FixtureDb fixture;
+    sqlite3x::sqlite3_connection* const db = &fixture.connection();
 };
 
 TEST_F(StockBitmapsTest, LoadsTheSetWithMembersInIdentifierOrder) {
