@@ -51,12 +51,13 @@ Rect<int> BitmapStrkRndr::draw(const StrokeData& data, std::shared_ptr<PointsSeq
 Point<int> BitmapStrkRndr::drawBrush() {
     const Point<int> none(0, 0);
     if (!calcDirs(style->testFlag(StyleFlag::StraightStrokes))) return none;
+    // The brush is stretched to the path's length and one row per line; an
+    // oversized one is refused before the lines are walked for the bounds.
+    if (static_cast<long long>(pathLength) * (std::max(brushWidth, 1) + 4) > maxBrushPixels) return none;
 
     Rect<int> rect(Rect<int>::Empty);
     calcBounds(static_cast<int>(destination.width), static_cast<int>(destination.height), rect);
     if (!checkLimits(rect)) return none;
-    // The brush is stretched to the path's length and one row per line.
-    if (static_cast<long long>(pathLength) * (std::max(brushWidth, 1) + 4) > maxBrushPixels) return none;
 
     ImageRGBA& strokeLayer = layer.resize(rect.right() - rect.left() + 1, rect.bottom() - rect.top() + 1);
     strokeLayer.clear(0);
