@@ -194,19 +194,7 @@ BitmapNewRndr::BitmapNewRndr(std::shared_ptr<StockBitmaps> brushes, std::shared_
       settings(settings),
       preview(preview) {}
 
-void BitmapNewRndr::setRandomSeed(uint32_t seed) {
-    seededRandom = std::make_unique<RandomFP<double>>();
-    seededRandom->randomize(seed == 0 ? RandomBase::defaultSeed : seed);
-}
-
-bool BitmapNewRndr::curveUsable() const {
-    if (!curve || curve->empty()) return false;
-    const double scale = settings.scale;
-    if (!std::isfinite(scale)) return false;
-    for (const Point<int>& p : *curve)
-        if (std::abs(p.x * scale) > maxCoordinate || std::abs(p.y * scale) > maxCoordinate) return false;
-    return true;
-}
+void BitmapNewRndr::setRandomSeed(uint32_t seed) { seededRandom = seededStrokeRandom(seed); }
 
 Rect<int> BitmapNewRndr::draw(const StrokeData& data, std::shared_ptr<PointsSequence<int>> strokeCurve,
                               const Style* strokeStyle, DrawMode) {
@@ -214,7 +202,7 @@ Rect<int> BitmapNewRndr::draw(const StrokeData& data, std::shared_ptr<PointsSequ
     curve = std::move(strokeCurve);
     style = strokeStyle;
     paintedRect = Rect<int>(Rect<int>::Empty);
-    if (!style || !curveUsable()) return paintedRect;
+    if (!style || !curveFitsScaled(curve.get(), settings.scale, maxCoordinate)) return paintedRect;
     intensity = static_cast<uint8_t>(strokeIntensity(strokeData.halfPressure, style->settings.basic.alpha));
     if (settings.scale != 1.0f) *curve *= settings.scale;
     brushWidth = strokeBrushWidth(*style, settings, strokeData.pressure);

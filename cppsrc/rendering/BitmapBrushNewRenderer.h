@@ -93,7 +93,6 @@ public:
 
 private:
     RandomFP<double>* rng() { return seededRandom.get(); }
-    bool curveUsable() const;
 
     Point<int> origin;
     ScratchImage layer;

@@ -3,125 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 
 #include "algo/Bezier.h"
 #include "algo/Spline.h"
-#include "image/ColorUtils.h"
-#include "image/SurfaceEffects.h"
 #include "objects/StockBitmaps.h"
 #include "objects/style.h"
 
 namespace osk {
-
-namespace {
-
-// The light always comes from 4 degrees; the texture relief is lit from 30 degrees high.
-constexpr double lightAzimuth = 0.06981317007977318;
-constexpr double textureElevation = 0.5235987755982988;
-
-// round() of a value that may be huge or not a number: clamped into [low, high] first,
-// a non-number giving `fallback`.
-int roundClamped(double v, int low, int high, int fallback) {
-    if (std::isnan(v)) return fallback;
-    return roundToInt(std::clamp(v, static_cast<double>(low), static_cast<double>(high)));
-}
-
-void copyPixels(const ImageRGBA& from, ImageRGBA& to) { std::memcpy(to.pixels, from.pixels, from.byteSize); }
-
-}  // namespace
-
-ImageRGBA& ScratchImage::resize(int width, int height) {
-    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-    if (bytes > capacity || !img.pixels) {
-        img.setSize(width, height);
-        capacity = bytes;
-        return img;
-    }
-    // The block is large enough: only the shape changes.
-    img.width = static_cast<uint32_t>(width);
-    img.height = static_cast<uint32_t>(height);
-    img.rowBytes = img.width * 4;
-    img.byteSize = img.rowBytes * img.height;
-    return img;
-}
-
-int strokeIntensity(float halfPressure, unsigned char alpha) {
-    const int pressed = roundClamped(255.0 * halfPressure, -1024, 1024, 0);
-    return std::clamp(pressed + alpha - 128, 0, 255);
-}
-
-int strokeBrushWidth(const Style& style, const ApplySettings& settings, float pressure) {
-    double w = style.settings.basic.renderWidth;
-    if (style.penAndInkEnabled() && w < 3.0) w = 3.0;
-    return roundClamped(static_cast<double>(settings.scale) * w * pressure, -1000000, 1000000, 0);
-}
-
-uint32_t strokePaintColor(const Style& style, const ApplySettings& settings, uint32_t source, RandomFP<double>* rng) {
-    const uint32_t c = rng ? style.renderColor(source, *rng) : style.renderColor(source);
-    return interpColor(c, settings.solidColor, settings.colorMix);
-}
-
-UniqueID strokeBrushUID(const Style& style, RandomFP<double>* rng) {
-    if (!rng) return style.brushUID();
-    const std::vector<UniqueID>& list = style.settings.basic.brushes;
-    if (list.empty()) return UniqueID();
-    const size_t i = std::min(list.size() - 1, static_cast<size_t>((*rng)() * list.size()));
-    return list[i];
-}
-
-void paintStrokeColor(ImageRGBA& layer, const Point<int>& from, const Point<int>& to, const Style& style,
-                      const StrokeData& strokeData, const ApplySettings& settings, ScratchImage& scratch,
-                      RandomFP<double>* rng) {
-    if (style.testFlag(StyleFlag::GradientBrushes)) {
-        const uint32_t c1 = strokePaintColor(style, settings, strokeData.startColor.opaqueWord(), rng);
-        const uint32_t c2 = strokePaintColor(style, settings, strokeData.endColor.opaqueWord(), rng);
-        ImageRGBA& alpha = scratch.resize(layer.width, layer.height);
-        copyPixels(layer, alpha);
-        fillGradient(layer, from, to, c1, c2);
-        layer.copyAlpha(alpha);
-    } else {
-        layer.setColor(strokePaintColor(style, settings, strokeData.avgColor(), rng));
-    }
-}
-
-void applyStrokeRelief(ImageRGBA& layer, const Style& style, StockBitmaps* textures, ScratchImage& scratch) {
-    const BasicSettings& basic = style.settings.basic;
-    if (style.testFlag(StyleFlag::TexturedBrushes)) {
-        if (!textures) throw std::runtime_error("No textures");
-        const UniqueID uid = basic.textureUID.isNull() ? textures->UidAt(0) : basic.textureUID;
-        const ImageRGBAPtr texture = textures->atSize(uid, std::min(1.0, basic.textureScale));
-        ImageRGBA& heights = scratch.resize(layer.width, layer.height);
-        copyPixels(layer, heights);
-        copyTiledToAlpha(*texture, heights);
-        int thickness = roundClamped(basic.textureThickness, -1000000, 1000000, 1);
-        if (thickness <= 0) thickness = 1;
-        embossUsingAlpha(lightAzimuth, textureElevation, thickness, 0, heights, layer);
-    }
-    if (style.testFlag(StyleFlag::Brushes3D)) {
-        const Settings3D& relief = style.settings.settings3D;
-        int elevation = roundClamped(relief.elevation, -1000000, 1000000, 0);
-        if (elevation < 0) elevation = 0;
-        const int width45 = relief.width45 <= 0 ? 1 : relief.width45;
-        if (static_cast<long long>(elevation) * 4 * width45 != 0) {
-            ImageRGBA& heights = scratch.resize(layer.width, layer.height);
-            copyPixels(layer, heights);
-            embossUsingAlpha(lightAzimuth, elevation * M_PI / 180.0, width45, relief.softness, heights, layer);
-        }
-    }
-}
-
-void compositeStroke(ImageRGBA& destination, const ImageRGBA& layer, const Point<int>& origin, const Style& style,
-                     bool preview) {
-    const int mode = style.settings.color.blendMode.value();
-    if (!preview && mode == BlendMode::ColorOnly)
-        destination.blendColor(origin.x, origin.y, layer);
-    else if (!preview && mode == BlendMode::BrightnessOnly)
-        destination.blendBrightness(origin.x, origin.y, layer);
-    else
-        destination.blend(origin.x, origin.y, layer);
-}
 
 BitmapStrkRndr::BitmapStrkRndr(std::shared_ptr<StockBitmaps> brushes, std::shared_ptr<StockBitmaps> textures,
                                const ImageRGBA& source, ImageRGBA& destination, const ApplySettings& settings,
@@ -133,21 +22,7 @@ BitmapStrkRndr::BitmapStrkRndr(std::shared_ptr<StockBitmaps> brushes, std::share
       settings(settings),
       preview(preview) {}
 
-void BitmapStrkRndr::setRandomSeed(uint32_t seed) {
-    seededRandom = std::make_unique<RandomFP<double>>();
-    seededRandom->randomize(seed == 0 ? RandomBase::defaultSeed : seed);
-}
-
-RandomFP<double>* BitmapStrkRndr::rng() { return seededRandom.get(); }
-
-bool BitmapStrkRndr::curveUsable() const {
-    if (!curve || curve->empty()) return false;
-    const double scale = settings.scale;
-    if (!std::isfinite(scale)) return false;
-    for (const Point<int>& p : *curve)
-        if (std::abs(p.x * scale) > maxCoordinate || std::abs(p.y * scale) > maxCoordinate) return false;
-    return true;
-}
+void BitmapStrkRndr::setRandomSeed(uint32_t seed) { seededRandom = seededStrokeRandom(seed); }
 
 Rect<int> BitmapStrkRndr::draw(const StrokeData& data, std::shared_ptr<PointsSequence<int>> strokeCurve,
                                const Style* strokeStyle, DrawMode mode) {
@@ -156,7 +31,7 @@ Rect<int> BitmapStrkRndr::draw(const StrokeData& data, std::shared_ptr<PointsSeq
     style = strokeStyle;
     drawMode = mode;
     paintedRect = Rect<int>(Rect<int>::Empty);
-    if (!style || !curveUsable()) return paintedRect;
+    if (!style || !curveFitsScaled(curve.get(), settings.scale, maxCoordinate)) return paintedRect;
 
     if (settings.scale != 1.0f) *curve *= settings.scale;
     brushWidth = strokeBrushWidth(*style, settings, strokeData.pressure);
@@ -176,12 +51,13 @@ Rect<int> BitmapStrkRndr::draw(const StrokeData& data, std::shared_ptr<PointsSeq
 Point<int> BitmapStrkRndr::drawBrush() {
     const Point<int> none(0, 0);
     if (!calcDirs(style->testFlag(StyleFlag::StraightStrokes))) return none;
+    // The brush is stretched to the path's length and one row per line; an
+    // oversized one is refused before the lines are walked for the bounds.
+    if (static_cast<long long>(pathLength) * (std::max(brushWidth, 1) + 4) > maxBrushPixels) return none;
 
     Rect<int> rect(Rect<int>::Empty);
     calcBounds(static_cast<int>(destination.width), static_cast<int>(destination.height), rect);
     if (!checkLimits(rect)) return none;
-    // The brush is stretched to the path's length and one row per line.
-    if (static_cast<long long>(pathLength) * (std::max(brushWidth, 1) + 4) > maxBrushPixels) return none;
 
     ImageRGBA& strokeLayer = layer.resize(rect.right() - rect.left() + 1, rect.bottom() - rect.top() + 1);
     strokeLayer.clear(0);

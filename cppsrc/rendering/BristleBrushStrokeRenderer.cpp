@@ -31,22 +31,6 @@ Point<int> gradientPoint(const Point<double>& p) {
     return Point<int>(std::clamp(p.x, -limit, limit), std::clamp(p.y, -limit, limit));
 }
 
-// Sizes image to width x height, reusing its block when that is large enough (one
-// stroke after another needs layers of similar sizes). The pixels are left as they
-// were unless clearToBlack asks for the opaque black of a new image.
-void reuseAs(ImageRGBA& image, std::size_t& capacity, int width, int height, bool clearToBlack) {
-    const std::size_t needed = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (!image.pixels || needed > capacity) {
-        image.setSize(width, height);
-        capacity = needed;
-        return;
-    }
-    uint32_t w = width, h = height, rowBytes = w * 4, byteSize = rowBytes * h;
-    uint32_t* pixels = image.pixels;
-    image.swapFields(w, h, rowBytes, byteSize, pixels);
-    if (clearToBlack) image.clear(0xFF000000);
-}
-
 Rect<double> emptyBox() { return Rect<double>(Rect<double>::Empty); }
 
 const Style& requireStyle(const Style* style) {
@@ -58,11 +42,10 @@ const Style& requireStyle(const Style* style) {
 
 BristleMetrics BristleMetrics::of(const Style& style, const ApplySettings& settings) {
     const BasicSettings& basic = style.settings.basic;
-    const bool penAndInk = style.penAndInkEnabled();
     const double scale = settings.scale;
     BristleMetrics m;
-    m.width = penAndInk && basic.renderWidth < 3.0 ? 3.0 : basic.renderWidth;
-    m.length = penAndInk && basic.lineLength <= 14 ? 15 : basic.lineLength;
+    m.width = effectiveRenderWidth(style);
+    m.length = effectiveLineLength(style);
     m.lineWidth = scale * basic.penWidth / 10.0;
     m.spacing = scale * basic.penWidth * 2.5 / 10.0;
     // Written so that an undefined width gives one thread of half width 1.
@@ -323,16 +306,17 @@ Rect<double> BristleStrkRndr::paintSplines() {
     const int layerWidth = static_cast<int>(right - left) + 1;
     const int layerHeight = static_cast<int>(bottom - top) + 1;
     const Rect<double> area(left, top, right, bottom);
-    // Pen-and-ink threads clear the layer themselves.
-    reuseAs(layer, layerCapacity, layerWidth, layerHeight, !s.penAndInkEnabled());
+    ImageRGBA& threadLayer = layer.resize(layerWidth, layerHeight);
     if (s.penAndInkEnabled()) {
-        renderPenAndInkSegments(layer, lineWidth);
-        blendPenInkOverOriginalImage(area, layer);
+        // Pen-and-ink threads clear the layer themselves.
+        renderPenAndInkSegments(threadLayer, lineWidth);
+        blendPenInkOverOriginalImage(area, threadLayer);
     } else {
-        renderSegmentsOverAlphaChannel(layer, lineWidth);
-        reuseAs(colourLayer, colourLayerCapacity, layerWidth, layerHeight, false);
-        paintColorChannel(layer, colourLayer);
-        blendColorOverOriginalImage(area, colourLayer);
+        threadLayer.clear(0xFF000000);
+        renderSegmentsOverAlphaChannel(threadLayer, lineWidth);
+        ImageRGBA& colour = colourLayer.resize(layerWidth, layerHeight);
+        paintColorChannel(threadLayer, colour);
+        blendColorOverOriginalImage(area, colour);
     }
     return area;
 }
@@ -355,9 +339,7 @@ void BristleStrkRndr::renderPenAndInkSegments(ImageRGBA& target, double lineWidt
 }
 
 uint32_t BristleStrkRndr::paintColor(uint32_t color) {
-    const Style& s = requireStyle(style);
-    const uint32_t rendered = variationSeed != 0 ? s.renderColor(color, variationRandom) : s.renderColor(color);
-    return interpColor(rendered, settings.solidColor, settings.colorMix);
+    return strokePaintColor(requireStyle(style), settings, color, variationSeed != 0 ? &variationRandom : nullptr);
 }
 
 uint32_t BristleStrkRndr::paintColor(const StrokeColor& color) { return paintColor(color.opaqueWord()); }
@@ -385,14 +367,7 @@ void BristleStrkRndr::paintColorChannel(const ImageRGBA& alphaLayer, ImageRGBA& 
 }
 
 void BristleStrkRndr::blendColorOverOriginalImage(const Rect<double>& rect, const ImageRGBA& overlay) {
-    const Point<int> origin(rect.topLeft);
-    const int mode = requireStyle(style).settings.color.blendMode.value();
-    if (mode == BlendMode::ColorOnly && !preview)
-        destination.blendColor(origin.x, origin.y, overlay);
-    else if (mode == BlendMode::BrightnessOnly && !preview)
-        destination.blendBrightness(origin.x, origin.y, overlay);
-    else
-        destination.blend(origin.x, origin.y, overlay);  // Normal, preview, or a mode this program does not know
+    compositeStroke(destination, overlay, Point<int>(rect.topLeft), requireStyle(style), preview);
 }
 
 void BristleStrkRndr::blendPenInkOverOriginalImage(const Rect<double>& rect, const ImageRGBA& inkLayer) {

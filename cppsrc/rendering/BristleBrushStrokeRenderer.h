@@ -16,6 +16,7 @@
 #include "image/LineDrawing.h"
 #include "objects/style.h"
 #include "rendering/StrokeData.h"
+#include "rendering/StrokeLayer.h"
 #include "rendering/penInkHalftone.h"
 
 namespace osk {
@@ -23,8 +24,8 @@ namespace osk {
 // The sizes a bristle stroke is built from, derived from the style and the
 // painting settings.
 struct BristleMetrics {
-    double width = 0.0;         // W: render width, at least 3 with pen and ink
-    double length = 0.0;        // L: line length, at least 15 with pen and ink
+    double width = 0.0;         // W: render width, at least 3 with pen and ink (effectiveRenderWidth)
+    double length = 0.0;        // L: line length, at least 15 with pen and ink (effectiveLineLength)
     double lineWidth = 0.0;     // lw: width of one thread, scale * penWidth / 10
     double spacing = 0.0;       // sp: distance between threads, scale * penWidth * 2.5 / 10
     double halfWidth = 1.0;     // hw: max(1, truncate(W / 2))
@@ -127,10 +128,8 @@ private:
     bool tooManyPoints = false;
     uint32_t variationSeed = 0;
     RandomFP<double> variationRandom;
-    ImageRGBA layer;  // both layers keep their blocks from stroke to stroke
-    ImageRGBA colourLayer;
-    std::size_t layerCapacity = 0;
-    std::size_t colourLayerCapacity = 0;
+    ScratchImage layer;  // both layers keep their blocks from stroke to stroke
+    ScratchImage colourLayer;
     PenInkRampCache rampCache;
 };
 

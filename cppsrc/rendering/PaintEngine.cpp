@@ -53,16 +53,6 @@ int roundSaturated(double value) {
     return roundToInt(value);
 }
 
-int effectiveLineLength(const Style& style) {
-    const int length = style.settings.basic.lineLength;
-    return style.penAndInkEnabled() && length <= 14 ? 15 : length;
-}
-
-double effectiveRenderWidth(const Style& style) {
-    const double width = style.settings.basic.renderWidth;
-    return style.penAndInkEnabled() && width < 3.0 ? 3.0 : width;
-}
-
 int strokesPerBurst(int density, float scale, int lineLength, double renderWidth) {
     const float length = static_cast<float>(lineLength);
     const float width = static_cast<float>(renderWidth);

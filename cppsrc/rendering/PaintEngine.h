@@ -26,6 +26,7 @@
 #include "objects/Pattern.h"
 #include "objects/style.h"
 #include "rendering/StrokeData.h"
+#include "rendering/StrokeLayer.h"
 #include "rendering/StrokeRenderer.h"
 #include "sampling/Samplers.h"
 
@@ -37,10 +38,6 @@ class AutoPaint;
 template <class Engine>
 class BezierPaint;
 
-// The stroke length the engine works with: pen-and-ink strokes are at least 15.
-int effectiveLineLength(const Style& style);
-// The stroke width the engine works with: pen-and-ink strokes are at least 3.
-double effectiveRenderWidth(const Style& style);
 // Strokes per burst, in single precision: round((density * scale * 100 / L +
 // 3 * L) / W). A count that is not a finite positive number (a width or a
 // length of zero) is zero.

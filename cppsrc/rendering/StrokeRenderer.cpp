@@ -22,7 +22,7 @@ StrokeRenderer::~StrokeRenderer() = default;
 Rect<int> StrokeRenderer::draw(const StrokeData& strokeData, const std::shared_ptr<PointsSequence<int>>& curve,
                                const Style& style, CurveType curveType, Algorithm algorithm) {
     if (!curve || curve->empty()) return Rect<int>(Rect<int>::Empty);
-    const DrawMode drawMode = curveType != CurveType::Bezier ? DrawMode::Spline : DrawMode::Bezier;
+    const DrawMode drawMode = toDrawMode(curveType);
     return drawOrNothing([&]() {
         if (style.settings.basic.brushMode == BrushMode::Bristle)
             return bristle->draw(strokeData, curve, &style, drawMode);

@@ -160,9 +160,7 @@ TEST(BitmapNewRendering, ChangesExactlyWithinTheReturnedRectangleAndRepeats) {
                     const ImageRGBA before(f.destination);
                     osk::Style style = osk_test::makeTestStyle(osk::bristleFlatBrushUID(), flags);
                     style.settings.color.hueVar = 40;
-                    auto curve = std::make_shared<osk::PointsSequence<int>>();
-                    for (const auto& p : points) curve->add(p);
-                    const Rect<int> rect = drawNew(f, style, curve, 0.9f, 11);
+                    const Rect<int> rect = drawNew(f, style, makeCurve(points), 0.9f, 11);
                     ASSERT_TRUE(rect.isValid());
                     EXPECT_TRUE(osk_test::changedRect(before, f.destination).isValid());
                     EXPECT_TRUE(osk_test::changesInside(before, f.destination, rect));
@@ -208,9 +206,7 @@ TEST(BitmapNewRendering, TinyOrDegenerateStrokesPaintNothing) {
         const ImageRGBA before(f.destination);
         osk::Style style = osk_test::makeTestStyle();
         style.settings.basic.renderWidth = c.width;
-        auto curve = std::make_shared<osk::PointsSequence<int>>();
-        for (const auto& p : c.points) curve->add(p);
-        EXPECT_FALSE(drawNew(f, style, curve).isValid());
+        EXPECT_FALSE(drawNew(f, style, makeCurve(c.points)).isValid());
         EXPECT_FALSE(osk_test::changedRect(before, f.destination).isValid());
     }
 }
@@ -237,15 +233,10 @@ TEST(BitmapNewRendering, OddInputStaysInsideThePainting) {
         osk::Style style = osk_test::makeTestStyle(osk::softRoundBrushUID(),
                                                    flagBit(StyleFlag::TexturedBrushes) | flagBit(StyleFlag::Brushes3D));
         style.settings.basic.renderWidth = c.width;
-        auto curve = std::make_shared<osk::PointsSequence<int>>();
-        for (const auto& p : c.points) curve->add(p);
-        const Rect<int> rect = drawNew(f, style, curve, c.pressure);
+        const Rect<int> rect = drawNew(f, style, makeCurve(c.points), c.pressure);
         EXPECT_TRUE(osk_test::changesInside(before, f.destination, rect));
+        osk_test::expectWithinPainting(rect, f.destination);
         if (rect.isValid()) {
-            EXPECT_GE(rect.left(), 0);
-            EXPECT_GE(rect.top(), 0);
-            EXPECT_LE(rect.right(), 239);
-            EXPECT_LE(rect.bottom(), 179);
             EXPECT_LE(rect.left(), rect.right());
             EXPECT_LE(rect.top(), rect.bottom());
         }

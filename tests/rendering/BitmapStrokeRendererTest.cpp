@@ -458,17 +458,10 @@ TEST(BitmapStrokeRendering, BadInputPaintsNothingOutsideThePaintingAndReturns) {
                                                    flagBit(StyleFlag::TexturedBrushes) | flagBit(StyleFlag::Brushes3D));
         style.settings.basic.renderWidth = c.width;
         BitmapStrkRndr renderer(f.brushes, f.textures, f.source, f.destination, f.settings, false);
-        auto curve = std::make_shared<osk::PointsSequence<int>>();
-        for (const auto& p : c.points) curve->add(p);
-        const Rect<int> rect =
-            renderer.draw(osk_test::makeStrokeData(0xFF000000, 0xFF000000, c.pressure), curve, &style, c.mode);
+        const Rect<int> rect = renderer.draw(osk_test::makeStrokeData(0xFF000000, 0xFF000000, c.pressure),
+                                             makeCurve(c.points), &style, c.mode);
         EXPECT_TRUE(osk_test::changesInside(before, f.destination, rect));
-        if (rect.isValid()) {
-            EXPECT_GE(rect.left(), 0);
-            EXPECT_GE(rect.top(), 0);
-            EXPECT_LE(rect.right(), 239);
-            EXPECT_LE(rect.bottom(), 179);
-        }
+        osk_test::expectWithinPainting(rect, f.destination);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "image/ImageRGBA.h"
 #include "objects/style.h"
 #include "rendering/StrokeData.h"
+#include "support/StrokeFixtures.h"
 
 namespace osk_test {
 
@@ -32,20 +33,7 @@ inline void enablePenAndInk(osk::Style& style, uint32_t fore, uint32_t back, uns
     style.settings.intensityRamp = intensityRamp;
 }
 
-inline osk::StrokeColor strokeColor(uint32_t word) {
-    osk::StrokeColor c;
-    c.c2 = (word >> 16) & 0xFF;
-    c.c1 = (word >> 8) & 0xFF;
-    c.c0 = word & 0xFF;
-    return c;
-}
-
-inline osk::StrokeData strokeOf(uint32_t start, uint32_t end) {
-    osk::StrokeData data;
-    data.startColor = strokeColor(start);
-    data.endColor = strokeColor(end);
-    return data;
-}
+inline osk::StrokeData strokeOf(uint32_t start, uint32_t end) { return makeStrokeData(start, end); }
 
 inline std::shared_ptr<osk::PointsSequence<int>> curveOf(std::initializer_list<std::pair<int, int>> points) {
     auto curve = std::make_shared<osk::PointsSequence<int>>();

@@ -1,5 +1,7 @@
 #include "support/StrokeFixtures.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include "image/OskaImageIO.h"
@@ -57,7 +59,7 @@ osk::StrokeData makeStrokeData(uint32_t startColor, uint32_t endColor, float pre
     return data;
 }
 
-std::shared_ptr<osk::PointsSequence<int>> makeCurve(std::initializer_list<osk::Point<int>> points) {
+std::shared_ptr<osk::PointsSequence<int>> makeCurve(const std::vector<osk::Point<int>>& points) {
     auto curve = std::make_shared<osk::PointsSequence<int>>();
     for (const auto& p : points) curve->add(p);
     return curve;
@@ -83,6 +85,14 @@ bool changesInside(const osk::ImageRGBA& before, const osk::ImageRGBA& after, co
     if (!changed.isValid()) return true;
     return rect.isValid() && changed.left() >= rect.left() && changed.top() >= rect.top() &&
            changed.right() <= rect.right() && changed.bottom() <= rect.bottom();
+}
+
+void expectWithinPainting(const osk::Rect<int>& rect, const osk::ImageRGBA& painting) {
+    if (!rect.isValid()) return;
+    EXPECT_GE(rect.left(), 0);
+    EXPECT_GE(rect.top(), 0);
+    EXPECT_LE(rect.right(), static_cast<int>(painting.width) - 1);
+    EXPECT_LE(rect.bottom(), static_cast<int>(painting.height) - 1);
 }
 
 PaintingFixture::PaintingFixture(int width, int height, uint32_t background)

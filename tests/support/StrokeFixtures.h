@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "algo/PointsSequence.h"
 #include "image/ImageRGBA.h"
@@ -29,7 +29,7 @@ osk::ImageRGBA sourcePhotoCrop(int width, int height);
 // Stroke record from two pixel words (bytes keep their bit positions).
 osk::StrokeData makeStrokeData(uint32_t startColor, uint32_t endColor, float pressure = 1.0f);
 
-std::shared_ptr<osk::PointsSequence<int>> makeCurve(std::initializer_list<osk::Point<int>> points);
+std::shared_ptr<osk::PointsSequence<int>> makeCurve(const std::vector<osk::Point<int>>& points);
 // Four Bezier control points of a gentle arc from a to b.
 std::shared_ptr<osk::PointsSequence<int>> makeArc(const osk::Point<int>& a, const osk::Point<int>& b, int bend);
 
@@ -38,6 +38,8 @@ std::shared_ptr<osk::PointsSequence<int>> makeArc(const osk::Point<int>& a, cons
 osk::Rect<int> changedRect(const osk::ImageRGBA& before, const osk::ImageRGBA& after);
 // Whether every pixel that differs lies inside rect.
 bool changesInside(const osk::ImageRGBA& before, const osk::ImageRGBA& after, const osk::Rect<int>& rect);
+// Expects a valid rectangle to lie within the painting's pixels.
+void expectWithinPainting(const osk::Rect<int>& rect, const osk::ImageRGBA& painting);
 
 // Everything a stroke renderer needs: the procedural brush and texture
 // sets, a source photograph, a painting of the same size filled with
