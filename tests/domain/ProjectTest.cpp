@@ -14,6 +14,7 @@
 #include "objects/proceduralBitmaps.h"
 #include "rendering/PaintEngine.h"
 #include "rendering/StrokeData.h"
+#include "support/ExpectError.h"
 #include "support/StrokeFixtures.h"
 #include "support/TestSupport.h"
 
@@ -121,13 +122,9 @@ TEST_F(ProjectTest, DamagedWorkspaceFilesAreRejected) {
             writeRecordHeader(out, c.width, c.height, c.bytes);
             out << std::string(c.payload, '\x7f');
         }
-        try {
-            openNative(path);
-            ADD_FAILURE() << c.name;
-        } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), "Invalid file format") << c.name;
-        }
-        EXPECT_FALSE(osk::WorkSpace::Check(db)) << c.name;  // a failed open leaves no row behind
+        SCOPED_TRACE(c.name);
+        osk_test::expectMessage([&] { openNative(path); }, "Invalid file format");
+        EXPECT_FALSE(osk::WorkSpace::Check(db));  // a failed open leaves no row behind
     }
     EXPECT_THROW(openNative(dir.file("missing.cvn")), std::runtime_error);
 }
