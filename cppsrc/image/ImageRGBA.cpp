@@ -240,16 +240,13 @@ void ImageRGBA::draw(const ImageRGBA& source, const Point<int>& at, Rect<int>& c
 }
 
 void ImageRGBA::blend(int x, int y, const ImageRGBA& overlay) {
-    const long long firstCol = x < 0 ? -static_cast<long long>(x) : 0;
-    const long long firstRow = y < 0 ? -static_cast<long long>(y) : 0;
-    const long long lastCol = std::min<long long>(overlay.width, static_cast<long long>(width) - x);  // exclusive
-    const long long lastRow = std::min<long long>(overlay.height, static_cast<long long>(height) - y);
-    if (firstCol >= lastCol) return;
-    for (long long oy = firstRow; oy < lastRow; ++oy) {
+    const LayerOverlap part = layerOverlap(width, height, x, y, overlay.width, overlay.height);
+    if (part.empty()) return;
+    for (long long oy = part.firstRow; oy < part.lastRow; ++oy) {
         const uint32_t* src = overlay.row(static_cast<int>(oy));
         uint32_t* dst = row(static_cast<int>(y + oy));
         // Transparent overlay pixels leave the image as it is.
-        forEachCoveredRun(src, static_cast<size_t>(firstCol), static_cast<size_t>(lastCol),
+        forEachCoveredRun(src, static_cast<size_t>(part.firstCol), static_cast<size_t>(part.lastCol),
                           [src, dst, x](size_t first, size_t last) {
                               for (size_t ox = first; ox < last; ++ox) {
                                   const uint32_t o = src[ox];
