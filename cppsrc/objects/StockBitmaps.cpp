@@ -21,14 +21,24 @@ namespace {
 // Encoding of the image column of the stock bitmap items.
 const EncodingFormat kStoredFormat{EncodingFormat::PNG};
 
-void insertItem(sqlite3x::sqlite3_connection& db, const ImageRGBA& image, const std::string& uidText, int setId) {
+// The bytes of the image column; an encoder that gives nothing is an error, not an empty row.
+std::shared_ptr<MallocMem<void>> encodeForStorage(const ImageRGBA& image) {
     std::shared_ptr<MallocMem<void>> encoded = oskaImageIO.imageToMem(image, kStoredFormat);
     if (!encoded || !encoded->data || encoded->size == 0) throw std::runtime_error("Error encoding image");
+    return encoded;
+}
+
+void bindEncoded(sqlite3x::sqlite3_command& command, int index, const MallocMem<void>& encoded) {
+    command.bind(index, static_cast<const void*>(encoded.data), static_cast<std::size_t>(encoded.size));
+}
+
+void insertItem(sqlite3x::sqlite3_connection& db, const MallocMem<void>& encoded, const std::string& uidText,
+                int setId) {
     sqlite3x::sqlite3_command insert(
         db, boost::str(boost::format("INSERT INTO stockBitmapItems(`UID`,`image`,`stockBitmap_id`) VALUES(?,?,%1%);") %
                        setId));
     insert.bind(1, uidText);
-    insert.bind(2, static_cast<const void*>(encoded->data), static_cast<std::size_t>(encoded->size));
+    bindEncoded(insert, 2, encoded);
     insert.executenonquery();
 }
 
@@ -163,7 +173,7 @@ void StockBitmaps::add(sqlite3x::sqlite3_connection& db, ImageRGBAPtr image, con
 
 void StockBitmaps::insertNewBitmap(sqlite3x::sqlite3_connection& db, const ImageRGBA& image,
                                    const std::string& uidText) {
-    insertItem(db, image, uidText, id);
+    insertItem(db, *encodeForStorage(image), uidText, id);
 }
 
 bool StockBitmaps::erase(sqlite3x::sqlite3_connection& db, const UniqueID& uid) {
@@ -201,22 +211,22 @@ int StockBitmaps::save(sqlite3x::sqlite3_connection& db, int rowId) {
         setId = static_cast<int>(db.insertid());
     }
 
+    sqlite3x::sqlite3_command updateItem(db);
+    if (rowId != 0)
+        updateItem.prepare(boost::str(
+            boost::format("UPDATE stockBitmapItems SET `image`=? WHERE stockBitmap_id = %1% AND lower(`UID`) = ?;") %
+            setId));
     for (const auto& member : bitmaps) {
         const std::string uidText = member.first.asString();
+        const std::shared_ptr<MallocMem<void>> encoded = encodeForStorage(*member.second);
         if (rowId != 0) {
-            std::shared_ptr<MallocMem<void>> encoded = oskaImageIO.imageToMem(*member.second, kStoredFormat);
-            if (!encoded || !encoded->data || encoded->size == 0) throw std::runtime_error("Error encoding image");
-            sqlite3x::sqlite3_command update(
-                db, boost::str(boost::format("UPDATE stockBitmapItems SET `image`=? WHERE stockBitmap_id = %1% AND "
-                                             "lower(`UID`) = ?;") %
-                               setId));
-            update.bind(1, static_cast<const void*>(encoded->data), static_cast<std::size_t>(encoded->size));
-            update.bind(2, uidText);
-            update.executenonquery();
+            bindEncoded(updateItem, 1, *encoded);
+            updateItem.bind(2, uidText);
+            updateItem.executenonquery();
             // A member added in memory only has no row yet: it is written, not lost.
             if (db.changes() > 0) continue;
         }
-        insertItem(db, *member.second, uidText, setId);
+        insertItem(db, *encoded, uidText, setId);
     }
     transaction.commit();
     return setId;

@@ -20,9 +20,9 @@ namespace {
 
 unsigned char byteAt(uint32_t color, int shift) { return static_cast<unsigned char>(color >> shift); }
 
-int clampLevel(int level) { return level < 0 ? 0 : (level > 255 ? 255 : level); }
+uint32_t clampLevel(int level) { return static_cast<uint32_t>(std::clamp(level, 0, 255)); }
 
-float clampUnit(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+float clampUnit(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 }  // namespace
 
@@ -328,7 +328,7 @@ void Style::resetSample() {}
 #endif
 
 uint32_t shadeColor(uint32_t color, int level) {
-    const uint32_t lv = static_cast<uint32_t>(clampLevel(level));
+    const uint32_t lv = clampLevel(level);
     const uint32_t c2 = byteAt(color, 16) * lv / 255;
     const uint32_t c1 = byteAt(color, 8) * lv / 255;
     const uint32_t c0 = byteAt(color, 0) * lv / 255;
@@ -336,7 +336,7 @@ uint32_t shadeColor(uint32_t color, int level) {
 }
 
 uint32_t shadeColor(uint32_t fore, uint32_t back, int level) {
-    const uint32_t lv = static_cast<uint32_t>(clampLevel(level));
+    const uint32_t lv = clampLevel(level);
     const uint32_t inv = 255 - lv;
     const uint32_t c2 = byteAt(fore, 16) * lv / 255 + byteAt(back, 16) * inv / 255;
     const uint32_t c1 = byteAt(fore, 8) * lv / 255 + byteAt(back, 8) * inv / 255;

@@ -6,6 +6,7 @@
 
 #include "db/SqlHelper.h"
 #include "image/OskaImageIO.h"
+#include "support/ExpectError.h"
 #include "support/FixtureDb.h"
 #include "support/TestSupport.h"
 
@@ -14,19 +15,11 @@ using osk::QueryOne;
 
 namespace {
 
+using osk_test::messageOf;
+
 std::string pngBytes(const osk::ImageRGBA& image) {
     auto block = osk::oskaImageIO.imageToMem(image, osk::EncodingFormat{osk::EncodingFormat::PNG});
     return std::string(static_cast<const char*>(block->data), block->size);
-}
-
-template <typename F>
-std::string messageOf(F f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
 }
 
 class SqlHelperTest : public ::testing::Test {

@@ -101,6 +101,11 @@ TEST_F(Sqlite3xTest, WideFileNameOpens) {
     c.executenonquery("CREATE TABLE w (a);");
     EXPECT_TRUE(std::filesystem::exists(dir.file("wide-\xc3\xa9.db")));  // stored as UTF-8
     EXPECT_EQ(c.name(), "");
+
+    const std::wstring missingFolder = std::wstring(dir.path().begin(), dir.path().end()) + L"/no-such/w.db";
+    EXPECT_EQ(errorOf([&] { sqlite3_connection bad(missingFolder.c_str()); }), "unable to open database");
+    EXPECT_EQ(errorOf([&] { sqlite3_connection bad(static_cast<const wchar_t*>(nullptr)); }),
+              "unable to open database");
 }
 
 TEST_F(Sqlite3xTest, ExecuteOnEmptyResultIsNothingToRead) {

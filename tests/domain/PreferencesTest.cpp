@@ -5,21 +5,10 @@
 #include <string>
 
 #include "domain/preferences.h"
+#include "support/ExpectError.h"
 #include "support/FixtureDb.h"
 
-namespace {
-
-template <typename F>
-std::string messageOf(F f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
-
-}  // namespace
+using osk_test::messageOf;
 
 TEST(PreferencesTest, TypedLookups) {
     osk_test::FixtureDb db;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "objects/parameters.h"
+#include "support/ExpectError.h"
 #include "support/FixtureDb.h"
 
 using osk::Parameter;
@@ -14,15 +15,7 @@ using osk::Parameters;
 
 namespace {
 
-template <typename F>
-std::string messageOf(F f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
+using osk_test::messageOf;
 
 Parameter descriptor(const std::string& categ, const std::string& name, const std::string& min,
                      const std::string& max) {

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "objects/Pattern.h"
+#include "support/ExpectError.h"
 
 namespace {
+
+using osk_test::expectMessage;
 
 using osk::Pattern;
 using osk::Point;
@@ -30,16 +33,6 @@ std::vector<std::vector<Point<int>>> pointsOf(const Frame& frame) {
     std::vector<std::vector<Point<int>>> out;
     for (const auto& s : frame) out.push_back(s.points);
     return out;
-}
-
-template <typename F>
-void expectMessage(F f, const std::string& message) {
-    try {
-        f();
-        ADD_FAILURE() << "expected \"" << message << "\"";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(e.what(), message);
-    }
 }
 
 TEST(PatternGeometryTest, DefaultPatternIsNewAndEmpty) {

@@ -38,13 +38,7 @@ Frame makeFrame(int strokes, int seed) {
 
 class PatternStorageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        path = dir.file("ae.db");
-        osk_test::createFixtureDatabase(path);
-        db = std::make_unique<sqlite3x::sqlite3_connection>(path);
-    }
-
-    int rows(const std::string& table) { return db->executeint("SELECT count(*) FROM " + table + ";"); }
+    long long rows(const std::string& table) { return osk_test::countRows(*db, table); }
 
     void expectSame(const Pattern& loaded, const Pattern& saved) {
         EXPECT_EQ(loaded.name, saved.name);
@@ -64,9 +58,8 @@ protected:
             "SELECT RAISE(ABORT, 'disk full') WHERE (SELECT count(*) FROM pointsWritten) >= %1%; END;") % n));
     }
 
-    osk_test::TempDir dir;
-    std::string path;
-    std::unique_ptr<sqlite3x::sqlite3_connection> db;
+    osk_test::FixtureDb fixture;
+    sqlite3x::sqlite3_connection* const db = &fixture.connection();
 };
 
 TEST_F(PatternStorageTest, NewPatternRoundTripsInOrder) {
@@ -89,7 +82,7 @@ TEST_F(PatternStorageTest, NewPatternRoundTripsInOrder) {
 
     const Pattern loaded(*db, id);
     EXPECT_EQ(loaded.id, id);
-    EXPECT_EQ(loaded.connection, db.get());
+    EXPECT_EQ(loaded.connection, db);
     EXPECT_FALSE(loaded.modified);
     expectSame(loaded, p);
 }

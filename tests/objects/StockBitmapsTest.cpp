@@ -14,10 +14,13 @@
 #include "db/sqlite/sqlite3x.h"
 #include "image/OskaImageIO.h"
 #include "objects/StockBitmaps.h"
+#include "support/ExpectError.h"
 #include "support/FixtureDb.h"
 #include "support/TestSupport.h"
 
 namespace {
+
+using osk_test::expectMessage;
 
 using osk::ImageRGBA;
 using osk::ImageRGBAPtr;
@@ -27,16 +30,6 @@ using osk::UniqueID;
 const UniqueID kLow(0x00000001, 0, 0, 0);
 const UniqueID kMid(0x7fffffff, 0, 0, 0);
 const UniqueID kHigh(0x80000000, 0, 0, 0);
-
-template <typename F>
-void expectMessage(F f, const std::string& message) {
-    try {
-        f();
-        ADD_FAILURE() << "expected \"" << message << "\"";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(e.what(), message);
-    }
-}
 
 bool samePixels(const ImageRGBA& a, const ImageRGBA& b) {
     return a.width == b.width && a.height == b.height &&
@@ -50,15 +43,8 @@ ImageRGBAPtr noise(int w, int h, uint32_t seed) {
 class StockBitmapsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path = dir.file("ae.db");
-        osk_test::createFixtureDatabase(path);
-        db = std::make_unique<sqlite3x::sqlite3_connection>(path);
-        db->executenonquery(
-            "INSERT INTO stockBitmaps(id,name,min_width,min_height,max_width,max_height) "
-            "VALUES(1,'brushes',8,6,64,48);");
-        db->executenonquery(
-            "INSERT INTO stockBitmaps(id,name,min_width,min_height,max_width,max_height) "
-            "VALUES(2,'textures',1,1,512,512);");
+        osk_test::insertStockBitmapSet(*db, 1, "brushes", 8, 6, 64, 48);
+        osk_test::insertStockBitmapSet(*db, 2, "textures", 1, 1, 512, 512);
     }
 
     void insertItem(int set, const std::string& uidText, const ImageRGBA& image) {
@@ -80,9 +66,8 @@ protected:
             boost::str(boost::format("SELECT count(*) FROM stockBitmapItems WHERE stockBitmap_id=%1%;") % set));
     }
 
-    osk_test::TempDir dir;
-    std::string path;
-    std::unique_ptr<sqlite3x::sqlite3_connection> db;
+    osk_test::FixtureDb fixture;
+    sqlite3x::sqlite3_connection* const db = &fixture.connection();
 };
 
 TEST_F(StockBitmapsTest, LoadsTheSetWithMembersInIdentifierOrder) {

@@ -11,10 +11,13 @@
 #include "db/sqlite/sqlite3x.h"
 #include "objects/parameters.h"
 #include "objects/style.h"
+#include "support/ExpectError.h"
 #include "support/FixtureDb.h"
 #include "support/TestSupport.h"
 
 namespace {
+
+using osk_test::messageOf;
 
 struct Range {
     const char* categ;
@@ -76,15 +79,6 @@ protected:
         osk::Style style;
         style.modified = false;
         return style;
-    }
-
-    static std::string messageOf(const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const std::runtime_error& e) {
-            return e.what();
-        }
-        return "(no exception)";
     }
 
 private:

@@ -161,20 +161,18 @@ long long insertPattern(sqlite3x::sqlite3_connection& connection, int folderId, 
     pattern.bind(2, name);
     pattern.bind(3, aligned ? 1 : 0);
     const long long patternId = insertRow(pattern);
+    sqlite3x::sqlite3_command frameRow(connection, std::string("INSERT INTO patternFrames(`pattern_id`) VALUES (?);"));
+    frameRow.bind(1, patternId);
+    sqlite3x::sqlite3_command strokeRow(connection,
+                                        std::string("INSERT INTO patternStrokes(`patternFrame_id`) VALUES (?);"));
+    sqlite3x::sqlite3_command point(
+        connection, std::string("INSERT INTO strokePoints(`x`,`y`,`patternStroke_id`) VALUES (?,?,?);"));
     for (const PatternFrameRows& frame : frames) {
-        sqlite3x::sqlite3_command frameRow(connection,
-                                           std::string("INSERT INTO patternFrames(`pattern_id`) VALUES (?);"));
-        frameRow.bind(1, patternId);
         const long long frameId = insertRow(frameRow);
         for (const std::vector<osk::Point<int>>& stroke : frame) {
-            sqlite3x::sqlite3_command strokeRow(
-                connection, std::string("INSERT INTO patternStrokes(`patternFrame_id`) VALUES (?);"));
             strokeRow.bind(1, frameId);
             const long long strokeId = insertRow(strokeRow);
             for (const osk::Point<int>& p : stroke) {
-                sqlite3x::sqlite3_command point(
-                    connection,
-                    std::string("INSERT INTO strokePoints(`x`,`y`,`patternStroke_id`) VALUES (?,?,?);"));
                 point.bind(1, p.x);
                 point.bind(2, p.y);
                 point.bind(3, strokeId);

@@ -14,6 +14,15 @@ void enableForeignKeys(sqlite3* handle) {
     sqlite3_exec(handle, "PRAGMA foreign_keys = ON;", nullptr, nullptr, nullptr);
 }
 
+// A fresh handle on the file, or null when SQLite cannot open it (the failed
+// handle SQLite hands back is released here).
+sqlite3* openHandle(const std::string& file, int openFlags) {
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &handle, openFlags, nullptr) == SQLITE_OK) return handle;
+    sqlite3_close_v2(handle);
+    return nullptr;
+}
+
 }  // namespace
 
 sqlite3_connection::sqlite3_connection() = default;
@@ -21,13 +30,8 @@ sqlite3_connection::sqlite3_connection() = default;
 sqlite3_connection::sqlite3_connection(const std::string& file) { open(file.c_str()); }
 
 sqlite3_connection::sqlite3_connection(const wchar_t* file) {
-    const std::string utf8 = file ? toUtf8(file) : std::string();
-    sqlite3* handle = nullptr;
-    if (!file || sqlite3_open_v2(utf8.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-                     SQLITE_OK) {
-        sqlite3_close_v2(handle);
-        throw database_error("unable to open database");
-    }
+    sqlite3* handle = file ? openHandle(toUtf8(file), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : nullptr;
+    if (!handle) throw database_error("unable to open database");
     adopt(handle);
 }
 
@@ -53,11 +57,8 @@ void sqlite3_connection::open(const char* file) {
 void sqlite3_connection::open(const std::string& file, int openFlags) {
     close();
     name_ = file;
-    sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &handle, openFlags, nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(handle);
-        throw database_error("unable to open database %s", file.empty() ? "<null>" : file.c_str());
-    }
+    sqlite3* handle = openHandle(file, openFlags);
+    if (!handle) throw database_error("unable to open database %s", file.empty() ? "<null>" : file.c_str());
     adopt(handle);
 }
 
