@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -15,6 +14,7 @@
 #include "rendering/PaintEngine.h"
 #include "rendering/StrokeData.h"
 #include "support/ExpectError.h"
+#include "support/ImageCompare.h"
 #include "support/StrokeFixtures.h"
 #include "support/TestSupport.h"
 
@@ -22,12 +22,9 @@ using osk::ImageRGBA;
 using osk::Point;
 using osk::Project;
 using osk::Rect;
+using osk_test::samePixels;
 
 namespace {
-
-bool samePixels(const ImageRGBA& a, const ImageRGBA& b) {
-    return a.width == b.width && a.height == b.height && std::memcmp(a.pixels, b.pixels, a.byteSize) == 0;
-}
 
 std::string fileContent(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

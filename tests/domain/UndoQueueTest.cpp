@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <stdexcept>
 
 #include "domain/undoQueue.h"
 #include "support/ExpectError.h"
+#include "support/ImageCompare.h"
 #include "support/TestSupport.h"
 
 using osk::ImageRGBA;
 using osk::Rect;
 using osk::UndoQueue;
+using osk_test::samePixels;
 
 namespace {
 
@@ -19,10 +20,6 @@ Rect<int> paint(ImageRGBA& image, const Rect<int>& r, uint32_t colour) {
         for (int x = std::max(0, r.left()); x <= std::min<int>(r.right(), image.width - 1); ++x)
             image.at(x, y) = colour;
     return r;
-}
-
-bool same(const ImageRGBA& a, const ImageRGBA& b) {
-    return a.byteSize == b.byteSize && std::memcmp(a.pixels, b.pixels, a.byteSize) == 0;
 }
 
 void gesture(UndoQueue& queue, ImageRGBA& image, const Rect<int>& r, uint32_t colour) {
@@ -42,11 +39,11 @@ TEST(UndoQueue, UndoRedoRestoreByteForByte) {
 
     Rect<int> undone, redone;
     queue.undo(undone);
-    EXPECT_TRUE(same(image, original));
+    EXPECT_TRUE(samePixels(image, original));
     EXPECT_FALSE(queue.canUndo());
     ASSERT_TRUE(queue.canRedo());
     queue.redo(redone);
-    EXPECT_TRUE(same(image, painted));
+    EXPECT_TRUE(samePixels(image, painted));
     EXPECT_EQ(undone, redone);
     EXPECT_EQ(undone, Rect<int>(5, 6, 20, 12));
 }
@@ -67,7 +64,7 @@ TEST(UndoQueue, ClampsToImageAndSkipsEmptyGestures) {
     Rect<int> r;
     queue.undo(r);
     EXPECT_EQ(r, Rect<int>(0, 15, 3, 19));
-    EXPECT_TRUE(same(image, original));
+    EXPECT_TRUE(samePixels(image, original));
 }
 
 TEST(UndoQueue, CommitAfterUndoEmptiesRedo) {
@@ -90,7 +87,7 @@ TEST(UndoQueue, EmptyHistoryThrowsAndChangesNothing) {
     osk_test::expectMessage([&] { queue.undo(r); }, "Can't Undo!");
     osk_test::expectMessage([&] { queue.redo(r); }, "Can't Redo!");
     EXPECT_EQ(r, Rect<int>(1, 2, 3, 4));
-    EXPECT_TRUE(same(image, original));
+    EXPECT_TRUE(samePixels(image, original));
 
     osk::UndoFrame frame(image);
     osk_test::expectMessage([&] { frame.crop(Rect<int>(Rect<int>::Empty)); }, "Crop rect is invalid");
