@@ -73,6 +73,9 @@ Project::Project(const std::string& workspaceFolder, sqlite3x::sqlite3_connectio
                  StockBitmapsPtr brushes, StockBitmapsPtr textures, const ImageRGBA& source,
                  const ImageRGBA& result, ApplySettings& settings, bool undo)
     : Project(workspaceFolder, connection, std::move(brushes), std::move(textures), settings) {
+    // The engine, the undo history and the blends all read both images at the same positions.
+    if (source.width != result.width || source.height != result.height)
+        throw std::invalid_argument("The photograph and the painting differ in size");
     source_ = source;
     result_ = result;
     if (undo) undo_ = std::make_shared<UndoQueue>(result_);
@@ -100,18 +103,15 @@ bool Project::setup(const ProgressCallback& progress) {
         engine_ = std::make_shared<PaintEngine>(brushes_, textures_, source_, result_, features_, changed_, settings_,
                                                 false);
     } catch (...) {
-        engine_.reset();
         return false;
     }
     return true;
 }
 
 // A project without an engine (setup not run or failed) paints nothing and reports no change.
-bool Project::beginPaint(int algorithm) {
+bool Project::beginPaint() {
     changed_ = Rect<int>(Rect<int>::Empty);
-    if (!engine_) return false;
-    if (algorithm >= 0) engine_->algorithm = static_cast<StrokeRenderer::Algorithm>(algorithm);
-    return true;
+    return static_cast<bool>(engine_);
 }
 
 void Project::endPaint() {
@@ -121,25 +121,28 @@ void Project::endPaint() {
 }
 
 void Project::autoPaint(const Point<int>& point, float pressure, const Style& style) {
-    if (!beginPaint(StrokeRenderer::BitmapStroke)) return;
+    if (!beginPaint()) return;
+    engine_->algorithm = StrokeRenderer::BitmapStroke;
     engine_->autoPaint(style, point, pressure);
     endPaint();
 }
 
 void Project::bezierPaint(const PointsSequence<int>& points, float pressure, const Style& style) {
-    if (!beginPaint(StrokeRenderer::BitmapStroke)) return;
+    if (!beginPaint()) return;
+    engine_->algorithm = StrokeRenderer::BitmapStroke;
     engine_->bezierPaint(style, points, pressure);
     endPaint();
 }
 
 void Project::curvePaint(const PointsSequence<int>& points, float pressure, const Style& style, double redux) {
-    if (!beginPaint(StrokeRenderer::BitmapNew)) return;
+    if (!beginPaint()) return;
+    engine_->algorithm = StrokeRenderer::BitmapNew;
     engine_->curvePaint(style, points, pressure, redux);
     endPaint();
 }
 
 void Project::patternPaint(const Point<int>& point, float pressure, const Pattern& pattern, const Style& style) {
-    if (!beginPaint(-1)) return;
+    if (!beginPaint()) return;
     engine_->patternPaint(style, point, pressure, pattern);
     endPaint();
 }
@@ -158,15 +161,14 @@ ImageRGBAPtr Project::resultImage() const { return std::make_shared<ImageRGBA>(r
 ImageRGBAPtr Project::sourceImage(const Rect<int>& rect) const { return source_.copy(rect); }
 ImageRGBAPtr Project::resultImage(const Rect<int>& rect) const { return result_.copy(rect); }
 
-bool Project::needAutosave() const {
-    const std::time_t now = clock_ ? clock_() : std::time(nullptr);
-    return std::difftime(now, lastAutosave_) > 15.0 && !workspaceSaved_;
-}
+std::time_t Project::now() const { return clock_ ? clock_() : std::time(nullptr); }
+
+bool Project::needAutosave() const { return std::difftime(now(), lastAutosave_) > 15.0 && !workspaceSaved_; }
 
 void Project::autosave() {
     if (!needAutosave()) return;
     saveWorkSpace();
-    lastAutosave_ = clock_ ? clock_() : std::time(nullptr);
+    lastAutosave_ = now();
 }
 
 bool Project::saveWorkSpace() {

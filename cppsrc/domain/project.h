@@ -11,6 +11,7 @@
 #include "algo/PointsSequence.h"
 #include "domain/undoQueue.h"
 #include "domain/workspace.h"
+#include "image/FeatureExtraction.h"
 #include "image/ImageRGBA.h"
 
 namespace sqlite3x {
@@ -29,7 +30,8 @@ using StockBitmapsPtr = std::shared_ptr<StockBitmaps>;
 
 class Project {
 public:
-    using ProgressCallback = std::function<bool(int)>;
+    // Receives the feature extraction's percentages.
+    using ProgressCallback = osk::ProgressCallback;
 
     // The caller's image becomes the photograph (the caller is left with an empty image).
     Project(const std::string& workspaceFolder, sqlite3x::sqlite3_connection& connection, StockBitmapsPtr brushes,
@@ -46,7 +48,7 @@ public:
     // Photograph and painting are read from a native workspace file; "Invalid file format" otherwise.
     Project(const std::string& workspaceFolder, sqlite3x::sqlite3_connection& connection, StockBitmapsPtr brushes,
             StockBitmapsPtr textures, const std::string& nativePath, ApplySettings& settings, bool undo);
-    // Copies of the two images.
+    // Copies of the two images; std::invalid_argument when their sizes differ.
     Project(const std::string& workspaceFolder, sqlite3x::sqlite3_connection& connection, StockBitmapsPtr brushes,
             StockBitmapsPtr textures, const ImageRGBA& source, const ImageRGBA& result, ApplySettings& settings,
             bool undo);
@@ -102,8 +104,10 @@ private:
             StockBitmapsPtr textures, ApplySettings& settings);
     void makeResult(bool undo, bool paintOnSameImage, unsigned background);
     void readNative(const std::string& path);
-    bool beginPaint(int algorithm);
+    bool beginPaint();
     void endPaint();
+    // The wall clock, or the test clock when one is set.
+    std::time_t now() const;
 
     WorkSpace workspace_;
     std::string workspaceFolder_;

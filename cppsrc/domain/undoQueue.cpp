@@ -34,11 +34,7 @@ void UndoQueue::cropAndCommit() {
     UndoFramePtr frame;
     frame.swap(pending_);
     if (!pendingRect_.isValid()) return;
-    Rect<int> r = pendingRect_;
-    r.left() = std::max(r.left(), 0);
-    r.top() = std::max(r.top(), 0);
-    r.right() = std::min(r.right(), static_cast<int>(target_.width) - 1);
-    r.bottom() = std::min(r.bottom(), static_cast<int>(target_.height) - 1);
+    const Rect<int> r = pendingRect_.intersection(target_.extent());
     // A painted area wholly outside the image leaves nothing to keep.
     if (r.right() < r.left() || r.bottom() < r.top()) return;
     frame->crop(r);
@@ -58,11 +54,10 @@ void UndoQueue::swapWithTarget(std::deque<UndoFramePtr>& from, std::deque<UndoFr
     if (from.empty()) throw std::runtime_error(emptyMessage);
     const UndoFramePtr frame = from.back();
     // The pixels about to be overwritten, so the step can be reversed.
-    auto reverse = std::make_shared<UndoFrame>();
-    reverse->image = ImageRGBA(target_, frame->rect);
-    reverse->rect = frame->rect;
-    target_.draw(frame->image, frame->rect.topLeft);
+    auto reverse = std::make_shared<UndoFrame>(target_, frame->rect);
+    // Everything that can run out of memory comes before the image changes.
     push(to, reverse);
+    target_.draw(frame->image, frame->rect.topLeft);
     bytesHeld_ -= frame->byteCount();
     from.pop_back();
     rect = frame->rect;
@@ -81,8 +76,9 @@ void UndoQueue::setMemoryBudget(std::size_t bytes) {
 }
 
 void UndoQueue::push(std::deque<UndoFramePtr>& stack, UndoFramePtr frame) {
-    bytesHeld_ += frame->byteCount();
+    const std::size_t bytes = frame->byteCount();
     stack.push_back(std::move(frame));
+    bytesHeld_ += bytes;
 }
 
 void UndoQueue::dropAll(std::deque<UndoFramePtr>& stack) {

@@ -16,6 +16,8 @@ struct UndoFrame {
 
     UndoFrame() = default;
     explicit UndoFrame(const ImageRGBA& source) : image(source) {}
+    // The pixels of source inside r, kept for r.
+    UndoFrame(const ImageRGBA& source, const Rect<int>& r) : image(source, r), rect(r) {}
 
     // Keeps only the pixels inside rect; throws "Crop rect is invalid" for an invalid rect.
     void crop(const Rect<int>& r);

@@ -3,6 +3,7 @@
 // the empty stretches a few pixels at a time instead of testing every pixel.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,6 +26,26 @@ inline std::size_t skipTransparent(const uint32_t* row, std::size_t from, std::s
 inline std::size_t skipCovered(const uint32_t* row, std::size_t from, std::size_t end) {
     while (from < end && (row[from] & alphaMask) != 0) ++from;
     return from;
+}
+
+// The layer columns [firstCol, lastCol) and rows [firstRow, lastRow) that land
+// inside an image of imageWidth x imageHeight pixels when the layer's first pixel
+// lands at (x, y).
+struct LayerOverlap {
+    long long firstCol;
+    long long lastCol;
+    long long firstRow;
+    long long lastRow;
+
+    bool empty() const { return firstCol >= lastCol || firstRow >= lastRow; }
+};
+
+inline LayerOverlap layerOverlap(uint32_t imageWidth, uint32_t imageHeight, int x, int y, uint32_t layerWidth,
+                                 uint32_t layerHeight) {
+    return {std::max(0LL, -static_cast<long long>(x)),
+            std::min<long long>(layerWidth, static_cast<long long>(imageWidth) - x),
+            std::max(0LL, -static_cast<long long>(y)),
+            std::min<long long>(layerHeight, static_cast<long long>(imageHeight) - y)};
 }
 
 // Calls run(first, last) for every run [first, last) of covered pixels within

@@ -49,18 +49,14 @@ inline uint32_t compositeOpaque(uint32_t dst, uint32_t c, uint32_t alpha) {
 template <typename Blend>
 void blendLayer(ImageRGBA& image, int x0, int y0, const ImageRGBA& layer, Blend blend) {
     if (!image.isValid() || !layer.isValid()) return;
-    const long long w = image.width, h = image.height;
-    const long long firstRow = std::max(0LL, -static_cast<long long>(y0));
-    const long long lastRow = std::min<long long>(layer.height, h - y0);  // exclusive
-    const long long firstCol = std::max(0LL, -static_cast<long long>(x0));
-    const long long lastCol = std::min<long long>(layer.width, w - x0);  // exclusive
-    if (firstCol >= lastCol) return;
-    for (long long j = firstRow; j < lastRow; ++j) {
+    const LayerOverlap part = layerOverlap(image.width, image.height, x0, y0, layer.width, layer.height);
+    if (part.empty()) return;
+    for (long long j = part.firstRow; j < part.lastRow; ++j) {
         const int y = static_cast<int>(y0 + j);
         const uint32_t* src = layer.row(static_cast<int>(j));
         uint32_t* dst = image.row(y);
-        for (long long x = x0 + firstCol; x < x0 + lastCol; ++x) dst[x] |= 0xff000000u;
-        forEachCoveredRun(src, static_cast<std::size_t>(firstCol), static_cast<std::size_t>(lastCol),
+        for (long long x = x0 + part.firstCol; x < x0 + part.lastCol; ++x) dst[x] |= 0xff000000u;
+        forEachCoveredRun(src, static_cast<std::size_t>(part.firstCol), static_cast<std::size_t>(part.lastCol),
                           [&](std::size_t first, std::size_t last) {
                               for (std::size_t i = first; i < last; ++i) {
                                   const int x = static_cast<int>(x0 + static_cast<long long>(i));

@@ -38,10 +38,6 @@ inline GridSample gridSample(float ratio, int i, int sourceSize) {
     return {index, pos - static_cast<float>(index), index > 0 && index < sourceSize - 1};
 }
 
-}  // namespace
-
-namespace {
-
 // Arctangent on [0, 1], error below 1e-7 radians.
 inline float atanUnit(float t) {
     const float t2 = t * t;
@@ -106,6 +102,17 @@ inline int approximateCodes4(const float* ys, const float* xs, unsigned char* co
 }
 #endif
 
+// Read position near the border: mirrored inwards across the first and last
+// block, clamped to the plane for planes smaller than two blocks plus one.
+inline int mirrored(int v, int size, int block) {
+    int m = v;
+    if (v < block)
+        m = 2 * block - v;
+    else if (v > size - block)
+        m = 2 * size - 2 * block - v;
+    return std::clamp(m, 0, size - 1);
+}
+
 }  // namespace
 
 // The polynomial gives the code for all but the inputs approximateCode flags; for
@@ -126,20 +133,6 @@ void tanbyte2Row(const float* ys, const float* xs, unsigned char* codes, int n) 
     }
 }
 
-namespace {
-
-// Read position near the border: mirrored inwards across the first and last
-// block, clamped to the plane for planes smaller than two blocks plus one.
-inline int mirrored(int v, int size, int block) {
-    int m = v;
-    if (v < block)
-        m = 2 * block - v;
-    else if (v > size - block)
-        m = 2 * size - 2 * block - v;
-    return std::clamp(m, 0, size - 1);
-}
-
-}  // namespace
 
 unsigned char tanbyte2(float y, float x) {
     float a;

@@ -25,6 +25,24 @@ bool rectInside(const Rect<int>& rect, const ImageRGBA& image) {
            rect.bottom() >= rect.top();
 }
 
+// Gives image a new block of w x h pixels whose content is left undefined, for
+// callers that write every pixel anyway; the checks and failures of setSize.
+void allocatePixels(ImageRGBA& image, int w, int h) {
+    {
+        // The old block is freed before the new one is allocated.
+        ImageRGBA old;
+        image.swap(old);
+    }
+    if (w <= 0 || h <= 0) return;
+    const uint64_t bytes = static_cast<uint64_t>(w) * 4u * static_cast<uint64_t>(h);
+    if (bytes > std::numeric_limits<uint32_t>::max()) throw std::bad_alloc();
+    void* block = std::malloc(static_cast<size_t>(bytes));
+    if (!block) throw std::bad_alloc();
+    ImageRGBA sized(static_cast<uint32_t>(w), static_cast<uint32_t>(h), static_cast<uint32_t>(w) * 4u,
+                    static_cast<uint32_t>(bytes), static_cast<uint32_t*>(block));
+    image.swap(sized);
+}
+
 }  // namespace
 
 ImageRGBA::ImageRGBA(int w, int h) { setSize(w, h); }
@@ -32,22 +50,18 @@ ImageRGBA::ImageRGBA(int w, int h) { setSize(w, h); }
 ImageRGBA::ImageRGBA(uint32_t w, uint32_t h, uint32_t rb, uint32_t bs, uint32_t* px)
     : width(w), height(h), rowBytes(rb), byteSize(bs), pixels(px) {}
 
-ImageRGBA::ImageRGBA(const ImageRGBA& other) {
-    if (!other.isValid()) return;
-    setSize(static_cast<int>(other.width), static_cast<int>(other.height));
-    std::memcpy(pixels, other.pixels, byteSize);
-}
+ImageRGBA::ImageRGBA(const ImageRGBA& other) { *this = other; }
 
 ImageRGBA::ImageRGBA(const ImageRGBA& source, const Rect<int>& rect) {
     if (!rectInside(rect, source)) throw std::runtime_error("Invalid rectangle");
-    setSize(rect.right() - rect.left() + 1, rect.bottom() - rect.top() + 1);
+    allocatePixels(*this, rect.right() - rect.left() + 1, rect.bottom() - rect.top() + 1);
     for (uint32_t i = 0; i < height; ++i)
         std::memcpy(row(static_cast<int>(i)), source.row(rect.top() + static_cast<int>(i)) + rect.left(), rowBytes);
 }
 
 ImageRGBA::ImageRGBA(const ImageRGBA& a, const ImageRGBA& b, unsigned char alphaValue, const Rect<int>& rect) {
     if (!rectInside(rect, a)) throw std::runtime_error("Invalid rectangle");
-    setSize(rect.right() - rect.left() + 1, rect.bottom() - rect.top() + 1);
+    allocatePixels(*this, rect.right() - rect.left() + 1, rect.bottom() - rect.top() + 1);
     const uint32_t wa = alphaValue, wb = 255u - alphaValue;
     for (uint32_t i = 0; i < height; ++i) {
         const int y = rect.top() + static_cast<int>(i);
@@ -80,7 +94,8 @@ void ImageRGBA::release() {
 ImageRGBA& ImageRGBA::operator=(const ImageRGBA& other) {
     if (this == &other) return *this;
     if (other.isValid()) {
-        setSize(static_cast<int>(other.width), static_cast<int>(other.height));
+        // Every byte is copied over, so the block is not cleared first.
+        allocatePixels(*this, static_cast<int>(other.width), static_cast<int>(other.height));
         std::memcpy(pixels, other.pixels, byteSize);
     } else {
         release();
@@ -89,17 +104,7 @@ ImageRGBA& ImageRGBA::operator=(const ImageRGBA& other) {
 }
 
 void ImageRGBA::setSize(int w, int h) {
-    release();
-    if (w <= 0 || h <= 0) return;
-    const uint64_t bytes = static_cast<uint64_t>(w) * 4u * static_cast<uint64_t>(h);
-    if (bytes > std::numeric_limits<uint32_t>::max()) throw std::bad_alloc();
-    void* block = std::malloc(static_cast<size_t>(bytes));
-    if (!block) throw std::bad_alloc();
-    pixels = static_cast<uint32_t*>(block);
-    width = static_cast<uint32_t>(w);
-    height = static_cast<uint32_t>(h);
-    rowBytes = width * 4u;
-    byteSize = static_cast<uint32_t>(bytes);
+    allocatePixels(*this, w, h);
     clear(0xff000000u);
 }
 
@@ -235,16 +240,13 @@ void ImageRGBA::draw(const ImageRGBA& source, const Point<int>& at, Rect<int>& c
 }
 
 void ImageRGBA::blend(int x, int y, const ImageRGBA& overlay) {
-    const long long firstCol = x < 0 ? -static_cast<long long>(x) : 0;
-    const long long firstRow = y < 0 ? -static_cast<long long>(y) : 0;
-    const long long lastCol = std::min<long long>(overlay.width, static_cast<long long>(width) - x);  // exclusive
-    const long long lastRow = std::min<long long>(overlay.height, static_cast<long long>(height) - y);
-    if (firstCol >= lastCol) return;
-    for (long long oy = firstRow; oy < lastRow; ++oy) {
+    const LayerOverlap part = layerOverlap(width, height, x, y, overlay.width, overlay.height);
+    if (part.empty()) return;
+    for (long long oy = part.firstRow; oy < part.lastRow; ++oy) {
         const uint32_t* src = overlay.row(static_cast<int>(oy));
         uint32_t* dst = row(static_cast<int>(y + oy));
         // Transparent overlay pixels leave the image as it is.
-        forEachCoveredRun(src, static_cast<size_t>(firstCol), static_cast<size_t>(lastCol),
+        forEachCoveredRun(src, static_cast<size_t>(part.firstCol), static_cast<size_t>(part.lastCol),
                           [src, dst, x](size_t first, size_t last) {
                               for (size_t ox = first; ox < last; ++ox) {
                                   const uint32_t o = src[ox];

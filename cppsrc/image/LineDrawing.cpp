@@ -62,19 +62,22 @@ agg::rgba8 toAggColor(uint32_t color) {
     return agg::rgba8(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF, (color >> 24) & 0xFF);
 }
 
+RenderTarget::RenderTarget(ImageRGBA& image) : buffer(), pixelFormat(buffer), base(pixelFormat) {
+    if (!image.isValid()) return;
+    buffer.attach(reinterpret_cast<agg::int8u*>(image.pixels), image.width, image.height,
+                  static_cast<int>(image.rowBytes));
+    base.attach(pixelFormat);  // takes the clip box from the now sized buffer
+}
+
 Pen::Pen(ImageRGBA& image, double width)
-    : buffer(), pixelFormat(buffer), base(), profile(saneWidth(width), agg::gamma_none()), lineWidth(saneWidth(width)) {
+    : RenderTarget(image), profile(saneWidth(width), agg::gamma_none()), lineWidth(saneWidth(width)) {
     if (image.isValid()) {
-        buffer.attach(reinterpret_cast<agg::int8u*>(image.pixels), image.width, image.height,
-                      static_cast<int>(image.rowBytes));
         const double margin = lineWidth + 4.0;
         clip = agg::rect_d(-margin, -margin, image.width - 1 + margin, image.height - 1 + margin);
     } else {
         // Nothing can be drawn: an inverted box rejects every segment.
         clip = agg::rect_d(1.0, 1.0, -1.0, -1.0);
     }
-    pixelFormat.attach(buffer);
-    base.attach(pixelFormat);
 }
 
 Renderer::Renderer(Pen& pen) : pen(pen), outline(pen.base, pen.profile), rasterizer(outline) {

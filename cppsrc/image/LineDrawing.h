@@ -31,25 +31,33 @@ using BaseRendererRGBA = agg::renderer_base<PixelFormatRGBA>;
 // Converts a pixel word into the rasteriser's colour.
 agg::rgba8 toAggColor(uint32_t color);
 
-// The drawing target: the image's pixel block, an alpha-blending pixel format over it
-// and an anti-aliased line profile of the given width.
-class Pen {
+// The rasteriser's view of an image: its pixel block, an alpha-blending pixel format
+// over it and the base renderer. An invalid image gives a target of no pixels.
+class RenderTarget {
+public:
+    explicit RenderTarget(ImageRGBA& image);
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    agg::rendering_buffer buffer;
+    PixelFormatRGBA pixelFormat;
+    BaseRendererRGBA base;
+};
+
+// The drawing target of lines: an anti-aliased line profile of the given width over
+// the image.
+class Pen : public RenderTarget {
 public:
     // The outline rasteriser cannot draw lines wider than this; wider pens are narrowed.
     static constexpr double maxWidth = 128.0;
 
     Pen(ImageRGBA& image, double width);
-    Pen(const Pen&) = delete;
-    Pen& operator=(const Pen&) = delete;
 
     double width() const { return lineWidth; }
     // The area lines are clipped to: the image grown by a margin wider than the pen,
     // so caps and joins at the clip edges fall outside the image.
     const agg::rect_d& clipBox() const { return clip; }
 
-    agg::rendering_buffer buffer;
-    PixelFormatRGBA pixelFormat;
-    BaseRendererRGBA base;
     agg::line_profile_aa profile;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <istream>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <stdexcept>
@@ -146,13 +147,8 @@ std::shared_ptr<MallocMem<void>> imageToMem_Vips(const ImageRGBA& image, Encodin
         vips_error_clear();
         return block;
     }
-    try {
-        block->copy(bytes, size);
-    } catch (...) {
-        g_free(bytes);
-        throw;
-    }
-    g_free(bytes);
+    const std::unique_ptr<void, decltype(&g_free)> encoded(bytes, &g_free);
+    block->copy(bytes, size);
     return block;
 }
 

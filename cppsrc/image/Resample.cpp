@@ -65,12 +65,15 @@ void gil_resample(const ImageRGBA& source, ImageRGBA& target, int width, int hei
 
 void ImageRGBA::resample(int newWidth, int newHeight, ResampleQuality quality, ImageRGBA& destination) const {
     if (newWidth > 0 && newHeight > 0) requirePixels(*this);
+    if (quality != Fast) {
+        // gil_resample sizes and fills its own result; a sized block here would be
+        // allocated, cleared and thrown away.
+        gil_resample(*this, destination, newWidth, newHeight);
+        return;
+    }
     // Built aside so that resampling an image into itself reads intact pixels.
     ImageRGBA result(newWidth, newHeight);
-    if (quality == Fast)
-        fastResample(result);
-    else
-        goodResample(result);
+    fastResample(result);
     destination.swap(result);
 }
 
@@ -107,9 +110,7 @@ void resampleImage(ImageRGBA& image, int width, int height) {
 void resampleAndExtractFeatures(int width, int height, const ImageRGBAPtr& image, const ImageRGBAPtr& featureMap) {
     if (!image || !featureMap) throw std::invalid_argument("resampleAndExtractFeatures: missing image");
     if (static_cast<long long>(image->width) != width || static_cast<long long>(image->height) != height) {
-        ImageRGBA resized;
-        image->resample(width, height, Good, resized);
-        image->swap(resized);
+        image->resample(width, height, Good, *image);
     }
     ImageRGBA features;
     extractFeatures(*image, features, [](int) { return false; });

@@ -56,7 +56,7 @@ void embossUsingAlpha(double azimuth, double elevation, int thickness, int softn
                       ImageRGBA& target) {
     if (heightMap.width != target.width || heightMap.height != target.height)
         throw std::invalid_argument("Emboss height map and target differ in size");
-    for (int i = 0; i < softness; ++i) splitBlurAlpha(heightMap, 1);
+    gaussianBlurAlpha(heightMap, softness);
 
     const int width = static_cast<int>(heightMap.width);
     const int height = static_cast<int>(heightMap.height);
@@ -201,10 +201,8 @@ private:
 
 void fillGradient(ImageRGBA& image, const Point<int>& p0, const Point<int>& p1, uint32_t c0, uint32_t c1) {
     if (!image.isValid()) return;
-    agg::rendering_buffer buffer(reinterpret_cast<agg::int8u*>(image.pixels), image.width, image.height,
-                                 static_cast<int>(image.rowBytes));
-    PixelFormatRGBA pixelFormat(buffer);
-    BaseRendererRGBA base(pixelFormat);
+    RenderTarget target(image);
+    BaseRendererRGBA& base = target.base;
 
     if (p0 == p1) {  // no direction: the start colour everywhere
         base.blend_bar(0, 0, static_cast<int>(image.width) - 1, static_cast<int>(image.height) - 1,
@@ -228,10 +226,8 @@ void fillGradient(ImageRGBA& image, const Point<int>& p0, const Point<int>& p1, 
 void fillGradient(ImageRGBA& image, const Point<int>& p0, const Point<int>& p1, uint32_t c0, uint32_t c1,
                   const ImageRGBA& mask) {
     if (!image.isValid() || !mask.isValid()) return;
-    agg::rendering_buffer buffer(reinterpret_cast<agg::int8u*>(image.pixels), image.width, image.height,
-                                 static_cast<int>(image.rowBytes));
-    PixelFormatRGBA pixelFormat(buffer);
-    BaseRendererRGBA base(pixelFormat);
+    RenderTarget target(image);
+    BaseRendererRGBA& base = target.base;
     const uint32_t rows = std::min(image.height, mask.height);
     const std::size_t columns = std::min(image.width, mask.width);
 

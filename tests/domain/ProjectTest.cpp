@@ -5,13 +5,16 @@
 #include <fstream>
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 #include "db/sqlite/sqlite3x.h"
 #include "domain/project.h"
 #include "image/OskaImageIO.h"
 #include "objects/StockBitmaps.h"
 #include "objects/proceduralBitmaps.h"
+#include "rendering/PaintEngine.h"
 #include "rendering/StrokeData.h"
+#include "support/ExpectError.h"
 #include "support/StrokeFixtures.h"
 #include "support/TestSupport.h"
 
@@ -119,15 +122,23 @@ TEST_F(ProjectTest, DamagedWorkspaceFilesAreRejected) {
             writeRecordHeader(out, c.width, c.height, c.bytes);
             out << std::string(c.payload, '\x7f');
         }
-        try {
-            openNative(path);
-            ADD_FAILURE() << c.name;
-        } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), "Invalid file format") << c.name;
-        }
-        EXPECT_FALSE(osk::WorkSpace::Check(db)) << c.name;  // a failed open leaves no row behind
+        SCOPED_TRACE(c.name);
+        osk_test::expectMessage([&] { openNative(path); }, "Invalid file format");
+        EXPECT_FALSE(osk::WorkSpace::Check(db));  // a failed open leaves no row behind
     }
     EXPECT_THROW(openNative(dir.file("missing.cvn")), std::runtime_error);
+}
+
+TEST_F(ProjectTest, PhotographAndPaintingOfDifferentSizesAreRefused) {
+    const ImageRGBA photo = osk_test::makeNoiseImage(8, 6, 2);
+    const ImageRGBA wider = osk_test::makeNoiseImage(9, 6, 3);
+    const ImageRGBA taller = osk_test::makeNoiseImage(8, 7, 4);
+    const std::pair<const ImageRGBA*, const ImageRGBA*> mismatches[] = {{&photo, &wider}, {&wider, &photo},
+                                                                        {&photo, &taller}};
+    for (const auto& [source, result] : mismatches)
+        EXPECT_THROW(Project(dir.path(), db, brushes, textures, *source, *result, settings, true),
+                     std::invalid_argument);
+    EXPECT_FALSE(osk::WorkSpace::Check(db));  // the refused project leaves no row behind
 }
 
 TEST_F(ProjectTest, FailedWorkspaceWriteKeepsThePreviousFile) {
@@ -176,6 +187,24 @@ TEST_F(ProjectTest, PaintingBeforeSetupDoesNothing) {
     EXPECT_FALSE(project->changedRect().isValid());
     EXPECT_FALSE(project->modified());
     EXPECT_TRUE(samePixels(project->result(), before));
+}
+
+TEST_F(ProjectTest, EachPaintCallChoosesItsRenderer) {
+    auto project = makeProject(osk_test::sourcePhotoCrop(80, 60));
+    ASSERT_TRUE(project->setup(nullptr));
+    const osk::Style style = osk_test::makeTestStyle();
+    const auto curve = osk_test::makeCurve({{10, 10}, {30, 20}, {50, 15}, {70, 40}});
+    auto& algorithm = project->engine()->algorithm;
+
+    algorithm = osk::StrokeRenderer::BitmapStroke;
+    project->curvePaint(*curve, 1.0f, style, 1.0);
+    EXPECT_EQ(algorithm, osk::StrokeRenderer::BitmapNew);
+    project->bezierPaint(*curve, 1.0f, style);
+    EXPECT_EQ(algorithm, osk::StrokeRenderer::BitmapStroke);
+    algorithm = osk::StrokeRenderer::BitmapNew;
+    project->autoPaint(Point<int>(40, 30), 1.0f, style);
+    EXPECT_EQ(algorithm, osk::StrokeRenderer::BitmapStroke);
+    EXPECT_TRUE(project->modified());
 }
 
 TEST_F(ProjectTest, GestureOutsideThePaintingAddsNoUndoStep) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "domain/undoQueue.h"
+#include "support/ExpectError.h"
 #include "support/TestSupport.h"
 
 using osk::ImageRGBA;
@@ -86,23 +87,13 @@ TEST(UndoQueue, EmptyHistoryThrowsAndChangesNothing) {
     const ImageRGBA original(image);
     UndoQueue queue(image);
     Rect<int> r(1, 2, 3, 4);
-    try {
-        queue.undo(r);
-        FAIL();
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Can't Undo!");
-    }
-    try {
-        queue.redo(r);
-        FAIL();
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Can't Redo!");
-    }
+    osk_test::expectMessage([&] { queue.undo(r); }, "Can't Undo!");
+    osk_test::expectMessage([&] { queue.redo(r); }, "Can't Redo!");
     EXPECT_EQ(r, Rect<int>(1, 2, 3, 4));
     EXPECT_TRUE(same(image, original));
 
     osk::UndoFrame frame(image);
-    EXPECT_THROW(frame.crop(Rect<int>(Rect<int>::Empty)), std::runtime_error);
+    osk_test::expectMessage([&] { frame.crop(Rect<int>(Rect<int>::Empty)); }, "Crop rect is invalid");
 }
 
 TEST(UndoQueue, MemoryBudgetDropsOldestFramesButKeepsNewest) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -147,6 +148,24 @@ TEST(ImageRGBA, CombineChannelsRunsTopDownAndFlipRestores) {
     EXPECT_EQ(flipped.at(0, 0), 0xff020100u);
     flipped.flipVertical();
     EXPECT_EQ(0, memcmp(flipped.pixels, image.pixels, image.byteSize));
+}
+
+TEST(ImageRGBA, CopiesOwnTheirBlockAndMatchEveryByte) {
+    const ImageRGBA source = osk_test::makeNoiseImage(5, 3, 4);
+    const ImageRGBA constructed(source);
+    ImageRGBA assigned(9, 9);
+    assigned = source;
+    for (const ImageRGBA* copy : {&constructed, static_cast<const ImageRGBA*>(&assigned)}) {
+        ASSERT_TRUE(copy->isValid());
+        EXPECT_EQ(copy->width, 5u);
+        EXPECT_EQ(copy->height, 3u);
+        EXPECT_EQ(copy->byteSize, source.byteSize);
+        EXPECT_NE(copy->pixels, source.pixels);
+        EXPECT_EQ(std::memcmp(copy->pixels, source.pixels, source.byteSize), 0);
+    }
+    const ImageRGBA empty;
+    const ImageRGBA fromEmpty(empty);
+    EXPECT_FALSE(fromEmpty.isValid());
 }
 
 TEST(ImageRGBA, AssignmentFromEmptyFreesAndSwapMovesBlocks) {

@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -27,6 +28,8 @@ inline CliResult runInProcess(const std::vector<std::string>& args) {
     const int code = corvina::runCorvina(args, console);
     return {code, out.str(), err.str()};
 }
+
+inline long lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

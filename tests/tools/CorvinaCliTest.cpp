@@ -18,12 +18,11 @@ using osk::ImageRGBA;
 
 namespace {
 
+using osk_test::lineCount;
 using osk_test::readFile;
 using osk_test::runBinary;
 using osk_test::runInProcess;
 using Result = osk_test::CliResult;
-
-long lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
 // A dark left half and a light right half: one vertical edge at column 48.
 std::string writeStepPhoto(const osk_test::TempDir& dir) {

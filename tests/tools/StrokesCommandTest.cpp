@@ -22,11 +22,10 @@ using osk::Rect;
 
 namespace {
 
+using osk_test::lineCount;
 using osk_test::readFile;
 using osk_test::runInProcess;
 using Result = osk_test::CliResult;
-
-long lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
 // Smooth colour ramps crossed by stripes: every stroke samples colours that
 // differ from stroke to stroke and from the canvas it lands on.

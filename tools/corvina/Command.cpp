@@ -1,8 +1,12 @@
 #include "Command.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <new>
 #include <ostream>
+#include <system_error>
+
+#include "image/OskaImageIO.h"
 
 namespace corvina {
 
@@ -43,6 +47,24 @@ std::vector<const Command*> registeredCommands() {
 }
 
 bool isHelpFlag(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+
+bool loadPhoto(const std::string& commandName, const std::string& path, Console& console, osk::ImageRGBA& photo) {
+    const std::string prefix = "corvina " + commandName + ": ";
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        console.err << prefix << "cannot read '" << path << "': no such file\n";
+        return false;
+    }
+    if (std::filesystem::is_directory(path, ec)) {
+        console.err << prefix << "'" << path << "' is a folder, not a picture file\n";
+        return false;
+    }
+    if (!osk::oskaImageIO.loadImage(path, photo) || !photo.isValid()) {
+        console.err << prefix << "cannot read '" << path << "': not a picture this program can decode\n";
+        return false;
+    }
+    return true;
+}
 
 int runCorvina(const std::vector<std::string>& args, Console& console) {
     if (args.empty()) {

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace osk {
+class ImageRGBA;
+}
+
 namespace corvina {
 
 // Where a command writes: out for results, err for progress and errors.
@@ -49,5 +53,10 @@ int runCorvina(const std::vector<std::string>& args, Console& console);
 
 // True when arg asks for help.
 bool isHelpFlag(const std::string& arg);
+
+// Loads the photo a command works on. When the path is missing, is a folder or
+// holds no picture this program can decode, says so on console.err (after
+// "corvina COMMAND: ") and returns false.
+bool loadPhoto(const std::string& commandName, const std::string& path, Console& console, osk::ImageRGBA& photo);
 
 }  // namespace corvina

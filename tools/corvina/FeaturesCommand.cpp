@@ -114,23 +114,11 @@ private:
 int runFeatures(const std::vector<std::string>& args, Console& console) {
     const Options options = parseOptions(args);
 
-    std::error_code ec;
-    if (!fs::exists(options.photo, ec)) {
-        console.err << "corvina features: cannot read '" << options.photo << "': no such file\n";
-        return Failure;
-    }
-    if (fs::is_directory(options.photo, ec)) {
-        console.err << "corvina features: '" << options.photo << "' is a folder, not a picture file\n";
-        return Failure;
-    }
     osk::ImageRGBA photo;
-    if (!osk::oskaImageIO.loadImage(options.photo, photo) || !photo.isValid()) {
-        console.err << "corvina features: cannot read '" << options.photo
-                    << "': not a picture this program can decode\n";
-        return Failure;
-    }
+    if (!loadPhoto("features", options.photo, console, photo)) return Failure;
 
     const fs::path outDir(options.outDir);
+    std::error_code ec;
     fs::create_directories(outDir, ec);
     if (!fs::is_directory(outDir)) {
         console.err << "corvina features: cannot create the folder '" << options.outDir << "'"

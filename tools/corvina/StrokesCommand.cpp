@@ -599,14 +599,6 @@ int runStrokes(const std::vector<std::string>& args, Console& console) {
     const char* const prefix = "corvina strokes: ";
 
     std::error_code ec;
-    if (!fs::exists(options.photo, ec)) {
-        console.err << prefix << "cannot read '" << options.photo << "': no such file\n";
-        return Failure;
-    }
-    if (fs::is_directory(options.photo, ec)) {
-        console.err << prefix << "'" << options.photo << "' is a folder, not a picture file\n";
-        return Failure;
-    }
     if (fs::is_directory(options.out, ec)) {
         console.err << prefix << "'" << options.out << "' is a folder; --out wants a .png file name\n";
         return Failure;
@@ -618,10 +610,7 @@ int runStrokes(const std::vector<std::string>& args, Console& console) {
             return Failure;
         }
     osk::ImageRGBA photo;
-    if (!osk::oskaImageIO.loadImage(options.photo, photo) || !photo.isValid()) {
-        console.err << prefix << "cannot read '" << options.photo << "': not a picture this program can decode\n";
-        return Failure;
-    }
+    if (!loadPhoto("strokes", options.photo, console, photo)) return Failure;
     if (static_cast<int>(photo.width) < kMinSheetPhotoSide || static_cast<int>(photo.height) < kMinSheetPhotoSide) {
         console.err << prefix << "'" << options.photo << "' is " << photo.width << " x " << photo.height
                     << " pixels; a stroke sheet needs at least " << kMinSheetPhotoSide << " x " << kMinSheetPhotoSide
