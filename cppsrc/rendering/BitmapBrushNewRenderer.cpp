@@ -207,12 +207,8 @@ Rect<int> BitmapNewRndr::draw(const StrokeData& data, std::shared_ptr<PointsSequ
     if (settings.scale != 1.0f) *curve *= settings.scale;
     brushWidth = strokeBrushWidth(*style, settings, strokeData.pressure);
 
-    if (!drawBrush() || !paintedRect.isValid()) return Rect<int>(Rect<int>::Empty);
-    Rect<int> rect(std::max(paintedRect.left() - 5, 0), std::max(paintedRect.top() - 5, 0),
-                   std::min(paintedRect.right() + 5, static_cast<int>(destination.width) - 1),
-                   std::min(paintedRect.bottom() + 5, static_cast<int>(destination.height) - 1));
-    // A stroke that lies wholly off the painting changed nothing.
-    paintedRect = rect.left() <= rect.right() && rect.top() <= rect.bottom() ? rect : Rect<int>(Rect<int>::Empty);
+    if (!drawBrush()) return Rect<int>(Rect<int>::Empty);
+    paintedRect = changedArea(paintedRect, 5, destination);
     return paintedRect;
 }
 

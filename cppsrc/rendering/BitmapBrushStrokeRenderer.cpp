@@ -38,13 +38,9 @@ Rect<int> BitmapStrkRndr::draw(const StrokeData& data, std::shared_ptr<PointsSeq
 
     const Point<int> origin = drawBrush();
     if (!paintedRect.isValid()) return Rect<int>(Rect<int>::Empty);
-    Rect<int> rect(paintedRect.left() - 5 + origin.x, paintedRect.top() - 5 + origin.y,
-                   paintedRect.right() + 5 + origin.x, paintedRect.bottom() + 5 + origin.y);
-    rect.left() = std::max(rect.left(), 0);
-    rect.top() = std::max(rect.top(), 0);
-    rect.right() = std::min(rect.right(), static_cast<int>(destination.width) - 1);
-    rect.bottom() = std::min(rect.bottom(), static_cast<int>(destination.height) - 1);
-    paintedRect = rect;
+    // The walked area is in layer coordinates.
+    const Rect<int> walked(paintedRect.topLeft + origin, paintedRect.bottomRight + origin);
+    paintedRect = changedArea(walked, 5, destination);
     return paintedRect;
 }
 

@@ -104,9 +104,7 @@ Rect<int> BristleStrkRndr::draw(const StrokeData& data, const std::shared_ptr<Po
                                 const Style* currentStyle, DrawMode mode) {
     setStroke(data, currentStyle, mode);
     if (!style || !curve) return paintedRect;
-    const Rect<int> r = drawBristleBrush(*curve);
-    Rect<int> clipped;
-    if (r.isValid() && calc_intersection(r, destination.extent(), clipped)) paintedRect = clipped;
+    paintedRect = changedArea(drawBristleBrush(*curve), 0, destination);
     return paintedRect;
 }
 

@@ -131,6 +131,14 @@ void applyStrokeRelief(ImageRGBA& layer, const Style& style, StockBitmaps* textu
     }
 }
 
+Rect<int> changedArea(const Rect<int>& painted, int margin, const ImageRGBA& destination) {
+    if (!painted.isValid()) return Rect<int>(Rect<int>::Empty);
+    const Rect<int> area(std::max(painted.left() - margin, 0), std::max(painted.top() - margin, 0),
+                         std::min(painted.right() + margin, static_cast<int>(destination.width) - 1),
+                         std::min(painted.bottom() + margin, static_cast<int>(destination.height) - 1));
+    return area.left() <= area.right() && area.top() <= area.bottom() ? area : Rect<int>(Rect<int>::Empty);
+}
+
 void compositeStroke(ImageRGBA& destination, const ImageRGBA& layer, const Point<int>& origin, const Style& style,
                      bool preview) {
     const int mode = style.settings.color.blendMode.value();

@@ -64,6 +64,10 @@ void paintStrokeColor(ImageRGBA& layer, const Point<int>& from, const Point<int>
 // texture comes from `textures` (the first one when the style names none);
 // a texture that is not there (or no collection) throws the lookup error.
 void applyStrokeRelief(ImageRGBA& layer, const Style& style, StockBitmaps* textures, ScratchImage& scratch);
+// The area a stroke changed: what it painted grown by margin on every side
+// and cut to the destination; the empty rectangle when nothing of it lies on
+// the destination.
+Rect<int> changedArea(const Rect<int>& painted, int margin, const ImageRGBA& destination);
 // Composites the layer at origin with the style's blend mode; preview always
 // blends normally.
 void compositeStroke(ImageRGBA& destination, const ImageRGBA& layer, const Point<int>& origin, const Style& style,

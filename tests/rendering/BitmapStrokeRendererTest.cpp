@@ -83,6 +83,29 @@ TEST(BitmapStrokeWidth, ScalesWidthByPressureAndRaisesPenAndInk) {
     EXPECT_EQ(osk::strokeBrushWidth(style, settings, 1.0f), 3);
 }
 
+TEST(StrokeChangedArea, GrowsByTheMarginAndCutsToThePainting) {
+    const ImageRGBA painting(100, 80);
+    const Rect<int> empty(Rect<int>::Empty);
+    struct Case {
+        Rect<int> painted;
+        int margin;
+        Rect<int> expected;
+    } cases[] = {
+        {Rect<int>(20, 30, 40, 50), 5, Rect<int>(15, 25, 45, 55)},
+        {Rect<int>(20, 30, 40, 50), 0, Rect<int>(20, 30, 40, 50)},
+        {Rect<int>(2, 3, 97, 78), 5, Rect<int>(0, 0, 99, 79)},
+        {Rect<int>(-30, -20, 3, 2), 5, Rect<int>(0, 0, 8, 7)},
+        {Rect<int>(106, 10, 120, 20), 5, empty},  // off the painting even with the margin
+        {Rect<int>(103, 10, 120, 20), 5, Rect<int>(98, 5, 99, 25)},
+        {Rect<int>(-40, 10, -6, 20), 5, empty},
+        {empty, 5, empty},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(osk::changedArea(c.painted, c.margin, painting), c.expected)
+            << c.painted.left() << "," << c.painted.top() << "-" << c.painted.right() << "," << c.painted.bottom();
+    EXPECT_EQ(osk::changedArea(Rect<int>(1, 1, 5, 5), 5, ImageRGBA()), empty);  // no painting at all
+}
+
 TEST(BitmapStrokeLimits, AcceptOnlyBoundsClearOfTheEdgeAndNotTiny) {
     struct Case {
         Rect<int> rect;
