@@ -48,6 +48,19 @@ std::vector<const Command*> registeredCommands() {
 
 bool isHelpFlag(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
+bool readOption(const std::vector<std::string>& args, std::size_t& i, const std::string& name, std::string& value,
+                const std::string& shortName) {
+    const std::string& arg = args[i];
+    if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 && arg[name.size()] == '=') {
+        value = arg.substr(name.size() + 1);
+        return true;
+    }
+    if (arg != name && (shortName.empty() || arg != shortName)) return false;
+    if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+    value = args[++i];
+    return true;
+}
+
 bool loadPhoto(const std::string& commandName, const std::string& path, Console& console, osk::ImageRGBA& photo) {
     const std::string prefix = "corvina " + commandName + ": ";
     std::error_code ec;

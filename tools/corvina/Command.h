@@ -54,6 +54,13 @@ int runCorvina(const std::vector<std::string>& args, Console& console);
 // True when arg asks for help.
 bool isHelpFlag(const std::string& arg);
 
+// Reads an option with a value at args[i], written "NAME VALUE" or "NAME=VALUE"
+// (and "SHORT VALUE" when a short spelling such as "-o" is given). Returns false,
+// leaving i alone, when args[i] is another argument; steps i over a separate value;
+// throws UsageError "... needs a value" when that value is missing.
+bool readOption(const std::vector<std::string>& args, std::size_t& i, const std::string& name, std::string& value,
+                const std::string& shortName = std::string());
+
 // Loads the photo a command works on. When the path is missing, is a folder or
 // holds no picture this program can decode, says so on console.err (after
 // "corvina COMMAND: ") and returns false.

@@ -64,18 +64,11 @@ Options parseOptions(const std::vector<std::string>& args) {
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const auto valueOf = [&](const std::string& flag) -> std::string {
-            if (i + 1 >= args.size()) throw UsageError(flag + " needs a value");
-            return args[++i];
-        };
-        if (arg == "--out" || arg == "-o")
-            options.outDir = valueOf(arg);
-        else if (arg.rfind("--out=", 0) == 0)
-            options.outDir = arg.substr(6);
-        else if (arg == "--spacing")
-            options.spacing = parseSpacing(valueOf(arg));
-        else if (arg.rfind("--spacing=", 0) == 0)
-            options.spacing = parseSpacing(arg.substr(10));
+        std::string spacing;
+        if (readOption(args, i, "--out", options.outDir, "-o"))
+            continue;
+        else if (readOption(args, i, "--spacing", spacing))
+            options.spacing = parseSpacing(spacing);
         else if (arg == "--") {  // everything after it is a file name
             positional.insert(positional.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
             break;

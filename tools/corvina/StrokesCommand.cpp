@@ -564,24 +564,11 @@ Options parseOptions(const std::vector<std::string>& args) {
     Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const auto valueOf = [&](const std::string& flag) -> std::string {
-            if (i + 1 >= args.size()) throw UsageError(flag + " needs a value");
-            return args[++i];
-        };
-        const auto prefixed = [&](const char* prefix) { return arg.rfind(prefix, 0) == 0; };
-        if (arg == "--photo")
-            options.photo = valueOf(arg);
-        else if (prefixed("--photo="))
-            options.photo = arg.substr(8);
-        else if (arg == "--out" || arg == "-o")
-            options.out = valueOf(arg);
-        else if (prefixed("--out="))
-            options.out = arg.substr(6);
-        else if (arg == "--seed") {
-            options.seed = parseSeed(valueOf(arg));
-            options.hasSeed = true;
-        } else if (prefixed("--seed=")) {
-            options.seed = parseSeed(arg.substr(7));
+        std::string seed;
+        if (readOption(args, i, "--photo", options.photo) || readOption(args, i, "--out", options.out, "-o"))
+            continue;
+        else if (readOption(args, i, "--seed", seed)) {
+            options.seed = parseSeed(seed);
             options.hasSeed = true;
         } else if (!arg.empty() && arg[0] == '-')
             throw UsageError("unknown option '" + arg + "'");
