@@ -43,7 +43,7 @@ bool isNumberText(const std::string& text) {
     return i == n;
 }
 
-// A numeric target accepts integers, reals and text that is a whole number;
+// A numeric target accepts integers, reals and text that reads as a number;
 // NULL, blobs and other text are refused rather than read as 0.
 void requireNumber(sqlite3_cursor& cursor, int column) {
     switch (cursor.coltype(column)) {

@@ -27,18 +27,24 @@ std::size_t randomIndex(RandomFP<float>& random, std::size_t count) {
     return std::min(static_cast<std::size_t>(std::max(0, static_cast<int>(drawn))), count - 1);
 }
 
+// Mean of the points centreOf gives for the items, summed as float; items must not be empty.
+template <typename Items, typename CentreOf>
+Point<float> meanOfCentres(const Items& items, CentreOf centreOf) {
+    float sumX = 0.0f, sumY = 0.0f;
+    for (const auto& item : items) {
+        const auto c = centreOf(item);
+        sumX += static_cast<float>(c.x);
+        sumY += static_cast<float>(c.y);
+    }
+    const float n = static_cast<float>(items.size());
+    return Point<float>(sumX / n, sumY / n);
+}
+
 }  // namespace
 
 Point<float> centroid(const PolylineSet<int>::Type& frame) {
     if (frame.empty()) throw std::runtime_error("the polylineSet is empty");
-    float sumX = 0.0f, sumY = 0.0f;
-    for (const auto& stroke : frame) {
-        const Point<double> c = stroke.centroid();
-        sumX += static_cast<float>(c.x);
-        sumY += static_cast<float>(c.y);
-    }
-    const float n = static_cast<float>(frame.size());
-    return Point<float>(sumX / n, sumY / n);
+    return meanOfCentres(frame, [](const PointsSequence<int>& stroke) { return stroke.centroid(); });
 }
 
 PointsSequence<int> anyCurve(const PolylineSet<int>::Type& frame) {
@@ -240,14 +246,7 @@ PointsSequence<int> Pattern::anyCurve() const { return osk::anyCurve(anyFrame())
 
 Point<float> Pattern::centroid() const {
     if (frames.empty()) throw std::runtime_error("the pattern is empty");
-    float sumX = 0.0f, sumY = 0.0f;
-    for (const auto& frame : frames) {
-        const Point<float> c = osk::centroid(frame);
-        sumX += c.x;
-        sumY += c.y;
-    }
-    const float n = static_cast<float>(frames.size());
-    return Point<float>(sumX / n, sumY / n);
+    return meanOfCentres(frames, [](const Frame& frame) { return osk::centroid(frame); });
 }
 
 Rect<int> Pattern::extent() const {

@@ -94,11 +94,13 @@ void StockBitmaps::readStockBitmapItems(sqlite3x::sqlite3_connection& db, int se
     addMany(uids, images);
 }
 
-ImageRGBAPtr StockBitmaps::at(const UniqueID& uid) const {
+StockBitmaps::BitmapMap::const_iterator StockBitmaps::iteratorOf(const UniqueID& uid) const {
     auto found = bitmaps.find(uid);
     if (found == bitmaps.end()) throw std::runtime_error("Image not found");
-    return found->second;
+    return found;
 }
+
+ImageRGBAPtr StockBitmaps::at(const UniqueID& uid) const { return iteratorOf(uid)->second; }
 
 StockBitmaps::BitmapMap::const_iterator StockBitmaps::iteratorAt(int position) const {
     // A negative position compares as a huge unsigned one.
@@ -111,9 +113,7 @@ ImageRGBAPtr StockBitmaps::at(int position) const { return iteratorAt(position)-
 UniqueID StockBitmaps::UidAt(int position) const { return iteratorAt(position)->first; }
 
 int StockBitmaps::position(const UniqueID& uid) const {
-    auto found = bitmaps.find(uid);
-    if (found == bitmaps.end()) throw std::runtime_error("Image not found");
-    return static_cast<int>(std::distance(bitmaps.begin(), found));
+    return static_cast<int>(std::distance(bitmaps.begin(), iteratorOf(uid)));
 }
 
 ImageRGBAPtr StockBitmaps::safeAt(const UniqueID& uid) const {

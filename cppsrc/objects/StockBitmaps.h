@@ -98,6 +98,8 @@ public:
 
 private:
     BitmapMap::const_iterator iteratorAt(int position) const;
+    // Throws "Image not found" when uid is not a member.
+    BitmapMap::const_iterator iteratorOf(const UniqueID& uid) const;
 };
 
 // The identifier a member named by text carries.

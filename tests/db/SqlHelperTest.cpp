@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "db/SqlHelper.h"
-#include "image/OskaImageIO.h"
 #include "support/ExpectError.h"
 #include "support/FixtureDb.h"
 #include "support/TestSupport.h"
@@ -16,11 +15,7 @@ using osk::QueryOne;
 namespace {
 
 using osk_test::messageOf;
-
-std::string pngBytes(const osk::ImageRGBA& image) {
-    auto block = osk::oskaImageIO.imageToMem(image, osk::EncodingFormat{osk::EncodingFormat::PNG});
-    return std::string(static_cast<const char*>(block->data), block->size);
-}
+using osk_test::pngBytes;
 
 class SqlHelperTest : public ::testing::Test {
 protected:

@@ -12,7 +12,6 @@
 
 #include "algo/md5.h"
 #include "db/sqlite/sqlite3x.h"
-#include "image/OskaImageIO.h"
 #include "objects/StockBitmaps.h"
 #include "support/ExpectError.h"
 #include "support/FixtureDb.h"
@@ -48,8 +47,8 @@ protected:
     }
 
     void insertItem(int set, const std::string& uidText, const ImageRGBA& image) {
-        auto png = osk::oskaImageIO.imageToMem(image, osk::EncodingFormat{osk::EncodingFormat::PNG});
-        insertBlob(set, uidText, png->data, png->size);
+        const std::string png = osk_test::pngBytes(image);
+        insertBlob(set, uidText, png.data(), png.size());
     }
 
     void insertBlob(int set, const std::string& uidText, const void* data, std::size_t size) {

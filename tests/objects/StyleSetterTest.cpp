@@ -8,12 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "db/sqlite/sqlite3x.h"
 #include "objects/parameters.h"
 #include "objects/style.h"
 #include "support/ExpectError.h"
 #include "support/FixtureDb.h"
-#include "support/TestSupport.h"
 
 namespace {
 
@@ -42,11 +40,9 @@ protected:
 
     // The parameter rows every fixture database starts with.
     void installFromFixtureDatabase() {
-        const std::string path = dir_.file("params.db");
-        osk_test::createFixtureDatabase(path);
-        sqlite3x::sqlite3_connection connection(path);
-        osk_test::insertDefaultParams(connection);
-        osk::parameters = std::make_shared<osk::Parameters>(connection);
+        osk_test::FixtureDb db;
+        osk_test::insertDefaultParams(db.connection());
+        osk::parameters = std::make_shared<osk::Parameters>(db.connection());
     }
 
     void installDefaults() {
@@ -82,7 +78,6 @@ protected:
     }
 
 private:
-    osk_test::TempDir dir_;
     std::shared_ptr<osk::Parameters> previous_ = osk::parameters;
 };
 

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "image/OskaImageIO.h"
+
 namespace osk_test {
 
 namespace {
@@ -37,6 +39,11 @@ void createFixtureDatabase(const std::string& path) {
     sqlite3x::sqlite3_connection connection(path);
     // One transaction: the schema goes to disk in one sync instead of one per statement.
     execScript(connection, "BEGIN;\n" + readSchema() + "\nCOMMIT;");
+}
+
+std::string pngBytes(const osk::ImageRGBA& image) {
+    const auto block = osk::oskaImageIO.imageToMem(image, osk::EncodingFormat{osk::EncodingFormat::PNG});
+    return std::string(static_cast<const char*>(block->data), block->size);
 }
 
 void execScript(sqlite3x::sqlite3_connection& connection, const std::string& sql) {

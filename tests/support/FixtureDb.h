@@ -16,6 +16,9 @@ namespace osk_test {
 // Builds an empty database at path from data/schema.sql, replacing any file there.
 void createFixtureDatabase(const std::string& path);
 
+// The image encoded the way the program stores pictures in the database (PNG).
+std::string pngBytes(const osk::ImageRGBA& image);
+
 // Runs SQL text holding one or more statements; throws std::runtime_error on failure.
 void execScript(sqlite3x::sqlite3_connection& connection, const std::string& sql);
 
