@@ -225,16 +225,22 @@ void BM_Step_SobelXY(benchmark::State& state) {
 }
 BENCHMARK(BM_Step_SobelXY)->Unit(benchmark::kMillisecond);
 
-void BM_Step_RepeatGaussian10(benchmark::State& state) {
-    const Planes& p = planes();
-    std::vector<unsigned char> m(p.n);
+// Times a step that works in place: each run starts from a fresh, untimed copy of its input.
+template <typename Step>
+void timeInPlace(benchmark::State& state, const std::vector<unsigned char>& input, Step step) {
+    std::vector<unsigned char> plane(input.size());
     for (auto _ : state) {
         state.PauseTiming();
-        m = p.magnitude;
+        plane = input;
         state.ResumeTiming();
-        osk::repeatGaussian(m.data(), p.W, p.H, 10);
+        step(plane.data());
     }
-    setPerPixel(state, p.n);
+    setPerPixel(state, input.size());
+}
+
+void BM_Step_RepeatGaussian10(benchmark::State& state) {
+    const Planes& p = planes();
+    timeInPlace(state, p.magnitude, [&p](unsigned char* plane) { osk::repeatGaussian(plane, p.W, p.H, 10); });
 }
 BENCHMARK(BM_Step_RepeatGaussian10)->Unit(benchmark::kMillisecond);
 
@@ -256,14 +262,7 @@ BENCHMARK(BM_Step_Canny)->Unit(benchmark::kMillisecond);
 
 void BM_Step_Skeleton(benchmark::State& state) {
     const Planes& p = planes();
-    std::vector<unsigned char> e(p.n);
-    for (auto _ : state) {
-        state.PauseTiming();
-        e = p.edges;
-        state.ResumeTiming();
-        osk::skeleton(e.data(), p.W, p.H);
-    }
-    setPerPixel(state, p.n);
+    timeInPlace(state, p.edges, [&p](unsigned char* plane) { osk::skeleton(plane, p.W, p.H); });
 }
 BENCHMARK(BM_Step_Skeleton)->Unit(benchmark::kMillisecond);
 
