@@ -84,7 +84,9 @@ void startUp(const uint32_t* highlightColor) {
             core = openCore(database);
             launchStatus = LaunchCoreReady;
         } catch (...) {
-            if (keepBackup(database) && removeFile(database) && copyFile(templateFile, database)) {
+            // The template is copied over the damaged file in one step, so a failed
+            // copy leaves the user's file where it was.
+            if (keepBackup(database) && copyFile(templateFile, database)) {
                 try {
                     core = openCore(database);
                 } catch (...) {
@@ -110,7 +112,8 @@ bool removeAe() {
     std::string database, templateFile, temporary, folder;
     setupDbFileNames(database, templateFile, temporary, folder);
     if (fileExists(database) && !keepBackup(database)) return false;
-    return removeFile(database) && copyFile(templateFile, database);
+    // Replacing in one step: without a usable template the user's file stays.
+    return copyFile(templateFile, database);
 }
 
 std::string supportFolderPath() {
