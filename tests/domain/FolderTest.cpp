@@ -34,7 +34,9 @@ protected:
         osk_test::insertPreviewImage(*db, picture, picture);
     }
 
-    int addFolder(const std::string& name, int type) { return static_cast<int>(osk_test::insertFolder(*db, name, type)); }
+    int addFolder(const std::string& name, int type) {
+        return static_cast<int>(osk_test::insertFolder(*db, name, type));
+    }
     int addStyle(int folderId, const std::string& name) {
         return static_cast<int>(osk_test::insertStyle(*db, folderId, name, brush, texture));
     }

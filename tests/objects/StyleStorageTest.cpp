@@ -236,7 +236,8 @@ TEST_F(StyleStorageTest, SaveThatChangesNoRowFailsAndLeavesEverything) {
 TEST_F(StyleStorageTest, FailureWritingThePaletteLeavesTheDatabaseAsBefore) {
     Style style = makeRichStyle();
     const int id = style.save(*db, 1);
-    db->executenonquery("CREATE TRIGGER failColor BEFORE INSERT ON styleColors BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    db->executenonquery(
+        "CREATE TRIGGER failColor BEFORE INSERT ON styleColors BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
 
     style.name = "changed";
     style.setBrushes({threeBrushes[1]});
@@ -265,7 +266,8 @@ TEST_F(StyleStorageTest, RowBrushAloneWhenTheListIsMissingStaleOrDamaged) {
     EXPECT_EQ(Style(*db, id).settings.basic.brushes, std::vector<UniqueID>{threeBrushes[1]}) << "stale list";
 
     style.save(*db, 1);
-    db->executenonquery("UPDATE styleBrushes SET BITMAPUID = 'not a brush' WHERE id = (SELECT max(id) FROM styleBrushes);");
+    db->executenonquery(
+        "UPDATE styleBrushes SET BITMAPUID = 'not a brush' WHERE id = (SELECT max(id) FROM styleBrushes);");
     db->executenonquery("UPDATE styleColors SET color = 'red' WHERE position = 4;");
     const Style damaged(*db, id);
     EXPECT_EQ(damaged.settings.basic.brushes, rowBrushOnly) << "damaged list";
