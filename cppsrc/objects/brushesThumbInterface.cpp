@@ -16,8 +16,11 @@ BrushesThumbInterface::BrushesThumbInterface(Atelier& atelier, std::shared_ptr<S
 uint32_t BrushesThumbInterface::count() const { return static_cast<uint32_t>(brushes->count()); }
 
 ImageRGBAPtr BrushesThumbInterface::bitmapAt(uint32_t index, int width, int height) const {
+    const UniqueID uid = brushes->UidAt(static_cast<int>(index));
+    // A brush stored without pixels shows as an empty tile rather than failing the whole grid.
+    if (!brushes->at(uid)->isValid()) return nullptr;
     // The sized brush is shared with the library's cache: the tile is a copy.
-    auto tile = std::make_shared<ImageRGBA>(*brushes->atSize(brushes->UidAt(static_cast<int>(index)), width, height));
+    auto tile = std::make_shared<ImageRGBA>(*brushes->atSize(uid, width, height));
     tile->negative();
     return tile;
 }

@@ -30,6 +30,7 @@ public:
     static uint32_t marqueeColor() { return 0xFF000000; }
 
     uint32_t count() const;
+    // The inverted brush at tile size; null for a brush without pixels.
     ImageRGBAPtr bitmapAt(uint32_t index, int width, int height) const;
     bool is_selected(uint32_t index) const;
     // A plain click makes the brush the style's only one; an extended click adds
