@@ -56,7 +56,7 @@ TEST(SchemaTest, ProgramCreateStatementsAreNoOps) {
         "`style_id` INTEGER NOT NULL, PRIMARY KEY (`id`) );");
     EXPECT_EQ(db.connection().executeint("SELECT count(*) FROM sqlite_master WHERE type='table' AND name NOT LIKE "
                                          "'sqlite_%';"),
-              15);
+              16);
 }
 
 class PatternTreeTest : public ::testing::Test {
