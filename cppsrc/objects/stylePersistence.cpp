@@ -13,17 +13,21 @@ namespace osk {
 
 namespace {
 
+// The columns of a style row, in the order they are written and read.
 const char* const rowColumns[] = {
-    "folder_id", "name",      "renderScale", "flags",    "lineLength", "renderWidth", "alpha", "textureScale",
-    "textureThickness", "textureUID", "brushUID", "fade", "penWidth", "noise", "brushMode", "azimuth", "elevation",
-    "width45", "softness", "colorMode", "blendMode", "satVar", "hueVar", "lightVar", "satShift", "hueShift",
-    "lightShift", "foreColor", "backColor", "polyStep", "scanWidth", "borderLimit", "bristleBrushType",
-    "penAndInkStraightLines", "intensityRamp", "freq"};
+    "folder_id", "name", "renderScale", "flags", "lineLength", "renderWidth",
+    "alpha", "textureScale", "textureThickness", "textureUID", "brushUID", "fade",
+    "penWidth", "noise", "brushMode", "azimuth", "elevation", "width45",
+    "softness", "colorMode", "blendMode", "satVar", "hueVar", "lightVar",
+    "satShift", "hueShift", "lightShift", "foreColor", "backColor", "polyStep",
+    "scanWidth", "borderLimit", "bristleBrushType", "penAndInkStraightLines", "intensityRamp", "freq"};
 
+// The preview settings a new row starts with; later saves leave them to the preview.
 const char* const newRowPreviewColumns[] = {"previewSteps", "previewAngle", "previewAutomatic", "previewImage_id"};
 
 bool hasTable(sqlite3x::sqlite3_connection& db, const std::string& table) {
-    sqlite3x::sqlite3_command command(db, std::string("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?;"));
+    sqlite3x::sqlite3_command command(db,
+                                      std::string("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?;"));
     command.bind(1, table);
     return command.executeint() > 0;
 }
@@ -96,7 +100,9 @@ void writePalette(sqlite3x::sqlite3_connection& db, int styleId, const ColorSett
 
 }  // namespace
 
-void fieldsVector(std::vector<std::string>& names) { names.insert(names.end(), std::begin(rowColumns), std::end(rowColumns)); }
+void fieldsVector(std::vector<std::string>& names) {
+    names.insert(names.end(), std::begin(rowColumns), std::end(rowColumns));
+}
 
 std::string fieldsString(const std::vector<std::string>& names, bool withPlaceholder) {
     std::string text;
@@ -118,8 +124,7 @@ void ensureStyleSideTables(sqlite3x::sqlite3_connection& db) {
     db.executenonquery(
         "CREATE TABLE IF NOT EXISTS `main`.`styleBrushes`(`id` INTEGER NOT NULL, `BITMAPUID` VARCHAR(32) NOT NULL, "
         "`style_id` INTEGER NOT NULL REFERENCES `styles` (`id`) ON DELETE CASCADE, PRIMARY KEY (`id`) );");
-    db.executenonquery(
-        "CREATE INDEX IF NOT EXISTS `main`.`styleBrushes_style` ON `styleBrushes` (`style_id`);");
+    db.executenonquery("CREATE INDEX IF NOT EXISTS `main`.`styleBrushes_style` ON `styleBrushes` (`style_id`);");
     db.executenonquery(
         "CREATE TABLE IF NOT EXISTS `main`.`styleColors`(`style_id` INTEGER NOT NULL REFERENCES `styles` (`id`) "
         "ON DELETE CASCADE, `position` INTEGER NOT NULL, `color` INTEGER NOT NULL, PRIMARY KEY (`style_id`, "
