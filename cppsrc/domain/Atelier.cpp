@@ -242,16 +242,16 @@ void Atelier::erasePaint(const Point<int>&, float) { throw std::runtime_error("n
 // ---- browsers and display helpers -----------------------------------------------------------
 
 void Atelier::resetBrushesBrowser() {
-    brushesBrowser_ = std::make_shared<BrushesBrowser>(BrushesThumbInterface(*this, brushes_), highlightColor);
+    brushesBrowser_ = std::make_shared<BrushesBrowser>(std::make_shared<BrushesThumbInterface>(*this, brushes_), highlightColor);
 }
 
 void Atelier::resetTextureBrowser() {
-    textureBrowser_ = std::make_shared<TextureBrowser>(TextureThumbInterface(*this, textures_), highlightColor);
+    textureBrowser_ = std::make_shared<TextureBrowser>(std::make_shared<TextureThumbInterface>(*this, textures_), highlightColor);
 }
 
 void Atelier::resetPatternBrowser() {
     patternBrowser_ = std::make_shared<PatternBrowser>(
-        PatternThumbInterface(*this, patternFolders_->currentFolder()), highlightColor);
+        std::make_shared<PatternThumbInterface>(*this, patternFolders_->currentFolder()), highlightColor);
 }
 
 void Atelier::resetColorsBrowser() { colorsBrowser_->resetColorsBrowser(); }
