@@ -54,7 +54,7 @@ void createAtelierDatabase(const std::string& path) {
 
     const osk::ImageRGBA photo = fixturePhoto();
     osk::ImageRGBA feature;
-    osk::extractFeatures(photo, feature, osk::ProgressCallback());
+    osk::extractFeatures(photo, feature, [](int) { return true; });
     insertPreviewImage(connection, pngBytes(photo), pngBytes(feature));
 
     const std::string brushA = uidText(fixtureBrushA()), brushB = uidText(fixtureBrushB());
