@@ -9,6 +9,7 @@
 
 #include "db/SqlHelper.h"
 #include "domain/Folders.h"
+#include "domain/aeInterface.h"
 #include "domain/preferences.h"
 #include "domain/project.h"
 #include "domain/thumbnailBrowser.h"
@@ -42,6 +43,7 @@ Atelier::Atelier(const std::string& databasePath, unsigned previewWidth, unsigne
 
     parameters = std::make_shared<Parameters>(connection_);
     preferences = std::make_shared<Preferences>(connection_);
+    atelierIntfGlobal = std::make_shared<AeIntf>(*this, true);
     setupConfig();
 
     resetPatternBrowser();
@@ -55,7 +57,10 @@ Atelier::Atelier(const std::string& databasePath, unsigned previewWidth, unsigne
     styleFolders_->currentFolder()->current(0);
 }
 
-Atelier::~Atelier() = default;
+// The facade goes with its core; a newer core's facade stays.
+Atelier::~Atelier() {
+    if (atelierIntfGlobal && atelierIntfGlobal->serves(*this)) atelierIntfGlobal.reset();
+}
 
 // ---- projects -------------------------------------------------------------------------------
 

@@ -81,6 +81,7 @@ public:
     ImageRGBAPtr blendedImage(const Rect<int>& viewRect);
 
     int lastStatus() const { return lastStatus_; }
+    bool serves(const Atelier& core) const { return &core_ == &core; }
 
 private:
     ViewMapping mapping() const;
