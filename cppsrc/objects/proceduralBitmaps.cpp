@@ -8,6 +8,7 @@
 #include <boost/random/mersenne_twister.hpp>
 #include <boost/random/uniform_01.hpp>
 
+#include "algo/TilingNoise.h"
 #include "objects/StockBitmaps.h"
 
 namespace osk {
@@ -23,38 +24,6 @@ uint32_t grey(double v) {
     const uint32_t g = static_cast<uint32_t>(roundToInt(std::clamp(v, 0.0, 255.0)));
     return 0xFF000000u | g << 16 | g << 8 | g;
 }
-
-// Smooth noise in 0..1 that repeats every `cells` cells in both directions,
-// so a texture made from it tiles without seams.
-class TilingNoise {
-public:
-    TilingNoise(int cells, uint32_t seed) : cells(cells), values(static_cast<size_t>(cells) * cells) {
-        boost::random::mt19937 generator(seed);
-        boost::uniform_01<double> uniform;
-        for (double& v : values) v = uniform(generator);
-    }
-
-    // u, v in cell units.
-    double at(double u, double v) const {
-        const int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
-        const double fx = smooth(u - x0), fy = smooth(v - y0);
-        const double top = lerp(cell(x0, y0), cell(x0 + 1, y0), fx);
-        const double bottom = lerp(cell(x0, y0 + 1), cell(x0 + 1, y0 + 1), fx);
-        return lerp(top, bottom, fy);
-    }
-
-private:
-    static double smooth(double t) { return t * t * (3.0 - 2.0 * t); }
-    static double lerp(double a, double b, double t) { return a + (b - a) * t; }
-    double cell(int x, int y) const {
-        x = ((x % cells) + cells) % cells;
-        y = ((y % cells) + cells) % cells;
-        return values[static_cast<size_t>(y) * cells + x];
-    }
-
-    int cells;
-    std::vector<double> values;
-};
 
 }  // namespace
 
