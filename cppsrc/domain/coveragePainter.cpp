@@ -16,10 +16,14 @@ namespace {
 // Random points stop paying once this share is painted: most of them then land on paint.
 constexpr double kAimedFrom = 0.85;
 // About this many samples whatever the picture's size: enough for a coverage to the
-// tenth of a percent, few enough to measure after every slice.
+// tenth of a percent, few enough to measure often.
 constexpr double kSampleCount = 250000.0;
+// Bursts between two measurements.
+constexpr int kBurstsPerCheck = 16;
 // Bursts aimed at a sample that stays bare before it is given up.
 constexpr unsigned char kAttempts = 3;
+// Aimed bursts place this share of a normal burst's strokes: holes are small.
+constexpr int kAimedDensityDivisor = 4;
 enum SampleState : unsigned char { Bare = 0, Painted = 1, GivenUp = 2 };
 
 double processorSeconds(std::clock_t since) { return static_cast<double>(std::clock() - since) / CLOCKS_PER_SEC; }
@@ -27,11 +31,16 @@ double processorSeconds(std::clock_t since) { return static_cast<double>(std::cl
 }  // namespace
 
 CoveragePainter::CoveragePainter(Atelier& core, AeIntf& facade, double target)
-    : core_(core), facade_(facade), controller_(facade), target_(std::clamp(target, 0.0, 1.0)),
-      shuffle_(0, INT_MAX - 1) {
-    shuffle_.randomize(0);
+    : core_(core), facade_(facade), target_(std::clamp(target, 0.0, 1.0)), shuffle_(0, INT_MAX - 1) {
+    refusal_ = facade_.applyAllRefusal();
+    if (!refusal_.empty()) {
+        done_ = true;
+        return;
+    }
     Project& project = core_.project();
     const int width = project.width(), height = project.height();
+    points_ = std::make_unique<RandomCoords>(facade_.size());
+    shuffle_.randomize(0);
     step_ = std::max(1, static_cast<int>(std::lround(std::sqrt(double(width) * height / kSampleCount))));
     const ImageRGBA& canvas = project.result();
     for (int y = step_ / 2; y < height; y += step_)
@@ -45,9 +54,9 @@ CoveragePainter::CoveragePainter(Atelier& core, AeIntf& facade, double target)
     // A generous cap: thirty times the bursts that would tile the picture once.
     const double radius = std::max(10.0, core_.settings.areaSize * static_cast<double>(core_.settings.scale));
     maxApplications_ = std::max(200L, std::lround(30.0 * width * height / (M_PI * radius * radius)));
-    controller_.start(static_cast<int>(std::min<long>(maxApplications_ + 1, INT_MAX)));
-    refusal_ = controller_.stopReason();
-    done_ = !refusal_.empty() || samples_.empty();
+    done_ = samples_.empty();
+    // One undo step for the whole run, as apply-all keeps it.
+    if (!done_) facade_.manuallySaveUndo();
 }
 
 double CoveragePainter::coverage() const {
@@ -56,62 +65,74 @@ double CoveragePainter::coverage() const {
 
 bool CoveragePainter::finished() const {
     if (applications_ >= maxApplications_) return true;
-    return samples_.empty() || static_cast<double>(painted_ + givenUp_) >= target_ * samples_.size();
+    return static_cast<double>(painted_ + givenUp_) >= target_ * static_cast<double>(samples_.size());
 }
 
-long CoveragePainter::measure() {
+void CoveragePainter::measure() {
     const ImageRGBA& painting = core_.project().result();
-    long bare = 0;
-    for (std::size_t i = 0; i < samples_.size(); ++i) {
-        if (state_[i] != Bare) continue;
-        if (painting.at(samples_[i].x, samples_[i].y) != canvas_[i]) {
+    for (std::size_t i = 0; i < samples_.size(); ++i)
+        if (state_[i] == Bare && painting.at(samples_[i].x, samples_[i].y) != canvas_[i]) {
             state_[i] = Painted;
             ++painted_;
-        } else {
-            ++bare;
         }
-    }
-    return bare;
 }
 
 bool CoveragePainter::runSlice(double seconds) {
     if (done_) return false;
-    if (phase_ == Phase::Random) {
-        const int before = controller_.progress();
-        const ApplyAllController::Slice slice = controller_.runSlice(seconds);
-        if (slice == ApplyAllController::Slice::Refused) {
-            refusal_ = controller_.stopReason();
-            done_ = true;
-            return false;
-        }
-        applications_ += std::max(0, controller_.progress() - before);
-        measure();
-        if (coverage() >= std::min(target_, kAimedFrom)) phase_ = Phase::Aimed;
-    } else if (!aimedSlice(seconds)) {
-        done_ = true;
-    }
-    if (finished()) done_ = true;
-    if (done_ && controller_.state() == ApplyAllController::Running) {
-        // Pausing the run closes its undo step.
-        controller_.startStopContinue();
-        controller_.runSlice(0.0);
-    }
+    if (phase_ == Phase::Random)
+        randomSlice(seconds);
+    else
+        aimedSlice(seconds);
+    if (done_) finish();
     return !done_;
 }
 
-// Bursts at bare samples in random order; false when no bare sample is left.
-bool CoveragePainter::aimedSlice(double seconds) {
+void CoveragePainter::finish() { facade_.manuallyCommitSavedUndo(); }
+
+// Apply-all's own painting at random points, measured every few bursts.
+void CoveragePainter::randomSlice(double seconds) {
+    const std::clock_t start = std::clock();
+    do {
+        Rect<int> rect(Rect<int>::Empty);
+        int progress = 0;
+        facade_.applyAll(rect, kBurstsPerCheck, progress, 1e9, *points_);
+        if (progress == 0) {
+            // The facade refused: the project closed or the tool changed.
+            refusal_ = facade_.applyAllRefusal();
+            done_ = true;
+            return;
+        }
+        applications_ += progress;
+        measure();
+        if (finished()) {
+            done_ = true;
+            return;
+        }
+        if (coverage() >= std::min(target_, kAimedFrom)) {
+            phase_ = Phase::Aimed;
+            return;
+        }
+    } while (processorSeconds(start) < seconds);
+}
+
+// Bursts at bare samples in random order; the run ends when none is left.
+void CoveragePainter::aimedSlice(double seconds) {
     const std::clock_t start = std::clock();
     const ImageRGBA& painting = core_.project().result();
-    if (queue_.empty()) {
-        for (std::size_t i = 0; i < samples_.size(); ++i)
-            if (state_[i] == Bare) queue_.push_back(static_cast<int>(i));
-        if (queue_.empty()) return false;
-        for (std::size_t i = queue_.size() - 1; i > 0; --i)
-            std::swap(queue_[i], queue_[static_cast<std::size_t>(shuffle_()) % (i + 1)]);
-    }
+    const int density = core_.settings.density;
+    core_.settings.density = std::max(1, density / kAimedDensityDivisor);
     int sinceCheck = 0;
-    while (!queue_.empty() && applications_ < maxApplications_) {
+    while (true) {
+        if (queue_.empty()) {
+            for (std::size_t i = 0; i < samples_.size(); ++i)
+                if (state_[i] == Bare) queue_.push_back(static_cast<int>(i));
+            if (queue_.empty()) {
+                done_ = true;
+                break;
+            }
+            for (std::size_t i = queue_.size() - 1; i > 0; --i)
+                std::swap(queue_[i], queue_[static_cast<std::size_t>(shuffle_()) % (i + 1)]);
+        }
         const int i = queue_.back();
         queue_.pop_back();
         if (state_[i] != Bare) continue;
@@ -127,13 +148,17 @@ bool CoveragePainter::aimedSlice(double seconds) {
         }
         core_.autoPaint(samples_[i], 1.0f);
         ++applications_;
-        if (++sinceCheck == 32) {
+        if (++sinceCheck == kBurstsPerCheck) {
             sinceCheck = 0;
+            measure();
+            if (finished()) {
+                done_ = true;
+                break;
+            }
             if (processorSeconds(start) >= seconds) break;
         }
     }
-    measure();
-    return true;
+    core_.settings.density = density;
 }
 
 }  // namespace osk

@@ -4,7 +4,9 @@
 // aims its bursts at the places still bare. Coverage is measured on a grid of
 // sample pixels: a sample counts as painted once it differs from the canvas the
 // run started from. A sample that stays bare after a few bursts aimed at it (the
-// paint happened to match the canvas) is given up, so every run ends.
+// paint happened to match the canvas) is given up, so every run ends. Decisions
+// are taken after fixed numbers of bursts, never by the clock, so that with the
+// same seed two runs paint the same painting however fast the machine is.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "algo/Random.h"
-#include "domain/applyAllController.h"
 
 namespace osk {
 
@@ -39,14 +40,16 @@ public:
 private:
     enum class Phase { Random, Aimed };
 
-    // Updates the bare samples from the painting; returns the bare count.
-    long measure();
-    bool aimedSlice(double seconds);
+    // Updates the bare samples from the painting.
+    void measure();
+    void randomSlice(double seconds);
+    void aimedSlice(double seconds);
     bool finished() const;
+    void finish();
 
     Atelier& core_;
     AeIntf& facade_;
-    ApplyAllController controller_;
+    std::unique_ptr<RandomCoords> points_;
     double target_;
     Phase phase_ = Phase::Random;
     bool done_ = false;
