@@ -1,8 +1,9 @@
-// The style sample on its own: stored settings and pictures, errors, overlays
-// and the switching of photographs. Painting needs the application core's
-// brushes and is tested with the core.
+// The style sample on its own (stored settings and pictures, errors, notices,
+// switching photographs) and with the application core, whose brushes it
+// paints with and whose preview size and photograph list it follows.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,11 +11,14 @@
 #include <boost/format.hpp>
 
 #include "db/sqlite/sqlite3x.h"
+#include "domain/Atelier.h"
 #include "image/FeatureExtraction.h"
 #include "image/OskaImageIO.h"
 #include "objects/builtinPictures.h"
+#include "objects/previewImages.h"
 #include "objects/style.h"
 #include "objects/styleSample.h"
+#include "support/AtelierFixture.h"
 #include "support/ExpectError.h"
 #include "support/FixtureDb.h"
 #include "support/ImageCompare.h"
@@ -68,8 +72,8 @@ protected:
     }
 
     void setColumn(const std::string& column, const std::string& value) {
-        db->executenonquery(boost::str(boost::format("UPDATE styles SET `%1%` = %2% WHERE id = %3%;") % column %
-                                       value % styleId));
+        db->executenonquery(
+            boost::str(boost::format("UPDATE styles SET `%1%` = %2% WHERE id = %3%;") % column % value % styleId));
     }
     void setPicture(const std::string& bytes) {
         sqlite3x::sqlite3_command update(*db, "UPDATE styles SET previewImage = ? WHERE id = ?;");
@@ -78,8 +82,7 @@ protected:
         update.executenonquery();
     }
     int styleInt(const std::string& column) {
-        return db->executeint(
-            boost::str(boost::format("SELECT `%1%` FROM styles WHERE id = %2%;") % column % styleId));
+        return db->executeint(boost::str(boost::format("SELECT `%1%` FROM styles WHERE id = %2%;") % column % styleId));
     }
 
     std::unique_ptr<StyleSample> makeSample() { return std::make_unique<StyleSample>(db, styleId, *style); }
@@ -159,8 +162,7 @@ TEST_F(StyleSampleTest, MissingRowsAndBadStoredPhotographsFailConstruction) {
         {"no feature map", [&] { photoRow(good, ""); }, nullptr, "No feature image found in the DB"},
         {"sizes differ", [&] { photoRow(good, other); }, nullptr,
          "Inconsistent original and feature image found in the DB"},
-        {"photograph that is no picture", [&] { photoRow(good.substr(0, 40), good); }, "Error decoding image",
-         nullptr},
+        {"photograph that is no picture", [&] { photoRow(good.substr(0, 40), good); }, "Error decoding image", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,7 +226,8 @@ TEST_F(StyleSampleTest, FixedDirectionStrokesRunAtTwiceTheAngle) {
         int angle;
         Point<int> offset;
     };
-    const Case cases[] = {{45, {0, 20}}, {90, {-20, 0}}, {0, {20, 0}}, {135, {0, -20}}, {30, {10, 17}}, {-45, {0, -20}}};
+    const Case cases[] = {{45, {0, 20}},   {90, {-20, 0}}, {0, {20, 0}},
+                          {135, {0, -20}}, {30, {10, 17}}, {-45, {0, -20}}};
     for (const auto& c : cases) {
         sample->angle(c.angle);
         EXPECT_EQ(sample->strokeOffset(), c.offset) << "angle " << c.angle;
@@ -310,6 +313,123 @@ TEST_F(StyleSampleTest, TheStyleOwnsOneSampleAndItsSettersRestartIt) {
     style->setForeColor(0xFF123456u);
     EXPECT_FALSE(sample->isReady());
     EXPECT_EQ(sample->currentStep(), 0);
+}
+
+// With the application core of a small complete database.
+class StyleSampleCoreTest : public ::testing::Test {
+protected:
+    StyleSampleCoreTest() {
+        osk_test::createAtelierDatabase(dir.file("ae.db"));
+        osk::atelierGlobal = std::make_shared<osk::Atelier>(dir.file("ae.db"), osk_test::kFixturePreviewWidth,
+                                                            osk_test::kFixturePreviewHeight);
+        style = osk::atelierGlobal->currentStyle();
+        sample = style->sample();
+    }
+    ~StyleSampleCoreTest() override { osk::atelierGlobal.reset(); }
+
+    sqlite3x::sqlite3_connection& db() { return osk::atelierGlobal->dbCon(); }
+    osk::PreviewImages& photos() { return osk::atelierGlobal->previewImages(); }
+
+    osk_test::TempDir dir;
+    std::shared_ptr<Style> style;
+    std::shared_ptr<StyleSample> sample;
+};
+
+TEST_F(StyleSampleCoreTest, StepsPaintTheStyleUntilTheSampleIsFinished) {
+    for (const bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic ? "automatic strokes" : "fixed-direction strokes");
+        sample->automatic(automatic);
+        sample->stepsNeeded(30);
+        ASSERT_EQ(sample->preview()->width, static_cast<uint32_t>(osk_test::kFixturePreviewWidth));
+        sample->doSteps(0);
+        EXPECT_TRUE(allPixels(*sample->preview(), 0xFFFFFFFFu));
+        for (int call = 1; call <= 3; ++call) {
+            EXPECT_FALSE(sample->isReady());
+            sample->doSteps(10);
+            EXPECT_EQ(sample->currentStep(), 10 * call) << "no more steps than asked for";
+        }
+        EXPECT_TRUE(sample->isReady());
+        EXPECT_FALSE(allPixels(*sample->preview(), 0xFFFFFFFFu)) << "painted with the core's brushes";
+
+        const ImageRGBA finished(*sample->preview());
+        sample->doSteps(10);
+        EXPECT_EQ(sample->currentStep(), 30);
+        EXPECT_TRUE(samePixels(*sample->preview(), finished)) << "a finished sample paints nothing more";
+    }
+}
+
+TEST_F(StyleSampleCoreTest, APausedSamplePaintsNothingUntilResumed) {
+    sample->reset();
+    sample->doSteps(2);
+    sample->toggleStartStop();
+    const ImageRGBA paused(*sample->preview());
+    sample->doSteps(10);
+    EXPECT_EQ(sample->currentStep(), 2);
+    EXPECT_TRUE(samePixels(*sample->preview(), paused));
+    sample->toggleStartStop();
+    sample->doSteps(10);
+    EXPECT_EQ(sample->currentStep(), 12);
+}
+
+TEST_F(StyleSampleCoreTest, ASavedSampleComesBackAsPainted) {
+    sample->stepsNeeded(40);
+    sample->doSteps(40);
+    sample->save();
+
+    Style stored(db(), style->id);
+    const auto reloaded = stored.sample();
+    EXPECT_TRUE(reloaded->isReady());
+    EXPECT_EQ(reloaded->stepsNeeded(), 40);
+    // JPEG keeps the picture, not every byte of it.
+    const ImageRGBA& a = *sample->preview();
+    const ImageRGBA& b = *reloaded->preview();
+    ASSERT_EQ(b.width, a.width);
+    ASSERT_EQ(b.height, a.height);
+    double difference = 0.0;
+    for (size_t i = 0; i < a.pixelCount(); ++i)
+        for (int shift = 0; shift < 24; shift += 8)
+            difference +=
+                std::abs(static_cast<int>(a.pixels[i] >> shift & 0xFF) - static_cast<int>(b.pixels[i] >> shift & 0xFF));
+    EXPECT_LT(difference / (3.0 * a.pixelCount()), 8.0);
+}
+
+TEST_F(StyleSampleCoreTest, PhotographsAreChosenByTheirPositionInTheCoresList) {
+    for (const uint32_t seed : {1u, 2u})
+        photos().addImage(std::make_shared<ImageRGBA>(osk_test::makeNoiseImage(100, 80, seed)));
+    ASSERT_EQ(photos().count(), 3);
+    EXPECT_EQ(sample->previewImagePos(), 0);
+    sample->reset();
+    sample->doSteps(5);
+    ASSERT_FALSE(allPixels(*sample->preview(), 0xFFFFFFFFu));
+
+    sample->previewImagePos(2);
+
+    EXPECT_EQ(sample->previewImageId(), photos().keyAt(2));
+    EXPECT_EQ(sample->previewImagePos(), 2);
+    EXPECT_EQ(
+        db().executeint(boost::str(boost::format("SELECT previewImage_id FROM styles WHERE id = %1%;") % style->id)),
+        photos().keyAt(2));
+    EXPECT_TRUE(samePixels(*sample->source(), *photos().sourceAt(2)));
+    EXPECT_EQ(sample->currentStep(), 0);
+    EXPECT_TRUE(allPixels(*sample->preview(), 0xFFFFFFFFu));
+
+    expectMessage([&] { sample->previewImagePos(3); }, "Index out of bounds");
+    EXPECT_EQ(sample->previewImageId(), photos().keyAt(2));
+}
+
+TEST_F(StyleSampleCoreTest, APhotographOfAnotherSizeIsShownAtThePreviewSize) {
+    // Stored behind the core's back, so its list does not hold it.
+    const ImageRGBA small = osk_test::makeAsymmetricImage(46, 36);
+    const int key =
+        static_cast<int>(osk_test::insertPreviewImage(db(), osk_test::pngBytes(small), osk_test::pngBytes(small)));
+
+    sample->previewImageID(key);
+
+    EXPECT_EQ(sample->source()->width, static_cast<uint32_t>(osk_test::kFixturePreviewWidth));
+    EXPECT_EQ(sample->source()->height, static_cast<uint32_t>(osk_test::kFixturePreviewHeight));
+    EXPECT_EQ(sample->preview()->width, sample->source()->width);
+    EXPECT_EQ(sample->source()->at(0, 0), small.at(0, 0));
+    expectMessage([&] { sample->previewImagePos(); }, "Key not found");
 }
 
 }  // namespace
