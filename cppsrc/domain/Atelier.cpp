@@ -43,7 +43,6 @@ Atelier::Atelier(const std::string& databasePath, unsigned previewWidth, unsigne
 
     parameters = std::make_shared<Parameters>(connection_);
     preferences = std::make_shared<Preferences>(connection_);
-    atelierIntfGlobal = std::make_shared<AeIntf>(*this, true);
     setupConfig();
 
     resetPatternBrowser();
@@ -55,11 +54,12 @@ Atelier::Atelier(const std::string& databasePath, unsigned previewWidth, unsigne
     getBalloonImage(*balloon_);
 
     styleFolders_->currentFolder()->current(0);
+    // Set last, so that the facade never refers to a core whose construction failed.
+    atelierIntfGlobal = std::make_shared<AeIntf>(*this, true);
 }
 
-// The facade goes with its core; a newer core's facade stays.
 Atelier::~Atelier() {
-    if (atelierIntfGlobal && atelierIntfGlobal->serves(*this)) atelierIntfGlobal.reset();
+    if (atelierIntfGlobal && &atelierIntfGlobal->core() == this) atelierIntfGlobal.reset();
 }
 
 // ---- projects -------------------------------------------------------------------------------

@@ -31,6 +31,8 @@ public:
     AeIntf(const AeIntf&) = delete;
     AeIntf& operator=(const AeIntf&) = delete;
 
+    Atelier& core() const { return core_; }
+
     // A type without a tool (NoToolType) leaves no current tool; an unknown type is
     // kept as the type and leaves the current tool as it was.
     void setTool(int type);
@@ -81,7 +83,6 @@ public:
     ImageRGBAPtr blendedImage(const Rect<int>& viewRect);
 
     int lastStatus() const { return lastStatus_; }
-    bool serves(const Atelier& core) const { return &core_ == &core; }
 
 private:
     ViewMapping mapping() const;
