@@ -101,12 +101,13 @@ TEST_F(BuiltTemplate, FoldersAreTheCategoryBarsSegments) {
     // The program takes folders in the database's own order.
     EXPECT_EQ(ints("SELECT `id` FROM folders WHERE type=0"), (std::vector<int>{3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(ints("SELECT `id` FROM folders WHERE type=1"), (std::vector<int>{1}));
-    const std::vector<std::string> names = {"Oil painting", "Watercolor",  "Crayon", "Pastel",
-                                            "Pen and ink",  "Bristle", "Various"};
+    const std::vector<std::string> names = {"Oil painting", "Watercolor", "Crayon", "Pastel",
+                                            "Pen and ink",  "Bristle",    "Various"};
     for (int id = 3; id <= 9; ++id) {
         std::string name;
         osk::ImageRGBA small, big;
-        osk::QueryOne folder(db, "SELECT `name`, `icon_small`, `icon_big` FROM folders WHERE id = " + std::to_string(id));
+        osk::QueryOne folder(db,
+                             "SELECT `name`, `icon_small`, `icon_big` FROM folders WHERE id = " + std::to_string(id));
         folder.bind(name);
         folder.bind(small);
         folder.bind(big);
@@ -127,7 +128,8 @@ TEST_F(BuiltTemplate, StockBitmapLibrariesLoadWithUsableMembers) {
         }
     }
     // Stored in lower case, the form the program deletes members by.
-    EXPECT_EQ(db.executeint("SELECT count(*) FROM stockBitmapItems WHERE `UID` <> lower(`UID`) OR length(`UID`) <> 32"), 0);
+    EXPECT_EQ(db.executeint("SELECT count(*) FROM stockBitmapItems WHERE `UID` <> lower(`UID`) OR length(`UID`) <> 32"),
+              0);
     EXPECT_TRUE(brushes.existsByName("brush/round-soft"));
     for (const auto& member : brushes.bitmaps) {
         const osk::ImageRGBA& brush = *member.second;
@@ -178,16 +180,26 @@ TEST_F(BuiltTemplate, EveryStyleCanPaint) {
     const std::vector<int> previewIds = ints("SELECT id FROM previewImages;");
     const std::set<int> previews(previewIds.begin(), previewIds.end());
     const char* const ranged[][3] = {
-        {"renderScale", "global", "renderScale"}, {"lineLength", "basic", "length"},
-        {"renderWidth", "basic", "width"},        {"alpha", "basic", "alpha"},
-        {"penWidth", "basic", "penWidth"},        {"noise", "basic", "noise"},
-        {"textureScale", "texture", "scale"},     {"textureThickness", "texture", "thickness"},
-        {"azimuth", "3D", "azimuth"},             {"elevation", "3D", "elevation"},
-        {"width45", "3D", "width45"},             {"softness", "3D", "softness"},
-        {"satVar", "color", "s_var"},             {"hueVar", "color", "h_var"},
-        {"lightVar", "color", "l_var"},           {"satShift", "color", "satShift"},
-        {"hueShift", "color", "hueShift"},        {"lightShift", "color", "lightShift"},
-        {"intensityRamp", "penandink", "ramp"},   {"freq", "penandink", "freq"},
+        {"renderScale", "global", "renderScale"},
+        {"lineLength", "basic", "length"},
+        {"renderWidth", "basic", "width"},
+        {"alpha", "basic", "alpha"},
+        {"penWidth", "basic", "penWidth"},
+        {"noise", "basic", "noise"},
+        {"textureScale", "texture", "scale"},
+        {"textureThickness", "texture", "thickness"},
+        {"azimuth", "3D", "azimuth"},
+        {"elevation", "3D", "elevation"},
+        {"width45", "3D", "width45"},
+        {"softness", "3D", "softness"},
+        {"satVar", "color", "s_var"},
+        {"hueVar", "color", "h_var"},
+        {"lightVar", "color", "l_var"},
+        {"satShift", "color", "satShift"},
+        {"hueShift", "color", "hueShift"},
+        {"lightShift", "color", "lightShift"},
+        {"intensityRamp", "penandink", "ramp"},
+        {"freq", "penandink", "freq"},
     };
     for (int folder = 3; folder <= 9; ++folder) {
         const std::vector<int> styles = ints("SELECT id FROM styles WHERE folder_id=" + std::to_string(folder) + ";");
@@ -198,8 +210,10 @@ TEST_F(BuiltTemplate, EveryStyleCanPaint) {
             std::string name, texture, brush;
             int previewImage = 0;
             double scanWidth = 0;
-            osk::QueryOne row(db, "SELECT `name`, `textureUID`, `brushUID`, `previewImage_id`, `scanWidth` FROM styles "
-                                  "WHERE id = " + std::to_string(id) + ";");
+            osk::QueryOne row(db,
+                              "SELECT `name`, `textureUID`, `brushUID`, `previewImage_id`, `scanWidth` FROM styles "
+                              "WHERE id = " +
+                                  std::to_string(id) + ";");
             row.bind(name);
             row.bind(texture);
             row.bind(brush);
@@ -212,13 +226,15 @@ TEST_F(BuiltTemplate, EveryStyleCanPaint) {
             EXPECT_TRUE(previews.count(previewImage)) << name;
             EXPECT_GE(scanWidth, 1.0) << name;
             for (const auto& r : ranged) {
-                const double value = db.executedouble(std::string("SELECT `") + r[0] + "` FROM styles WHERE id = " +
-                                                      std::to_string(id) + ";");
+                const double value = db.executedouble(std::string("SELECT `") + r[0] +
+                                                      "` FROM styles WHERE id = " + std::to_string(id) + ";");
                 EXPECT_TRUE(parameters.checkValue(r[1], r[2], value)) << name << " " << r[0] << " " << value;
             }
-            looks.insert(db.executestring("SELECT brushUID || textureUID || flags || lineLength || renderWidth || "
-                                          "alpha || brushMode || bristleBrushType || colorMode || blendMode "
-                                          "FROM styles WHERE id = " + std::to_string(id) + ";"));
+            looks.insert(
+                db.executestring("SELECT brushUID || textureUID || flags || lineLength || renderWidth || "
+                                 "alpha || brushMode || bristleBrushType || colorMode || blendMode "
+                                 "FROM styles WHERE id = " +
+                                 std::to_string(id) + ";"));
         }
         EXPECT_EQ(looks.size(), styles.size()) << "two styles of folder " << folder << " paint alike";
     }

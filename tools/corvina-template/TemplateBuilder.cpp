@@ -105,8 +105,8 @@ int saveStyle(sqlite3x::sqlite3_connection& connection, const osk::Style& style,
     bindInt(s.settings3D.softness);
     bindInt(s.color.colorMode.value());
     bindInt(s.color.blendMode.value());
-    for (unsigned char byte : {s.color.satVar, s.color.hueVar, s.color.lightVar, s.color.satShift, s.color.hueShift,
-                               s.color.lightShift})
+    for (unsigned char byte :
+         {s.color.satVar, s.color.hueVar, s.color.lightVar, s.color.satShift, s.color.hueShift, s.color.lightShift})
         bindInt(byte);
     // Colour words are stored as the signed 32-bit int the program binds.
     bindInt(static_cast<int32_t>(s.color.foreColor));
@@ -136,9 +136,12 @@ void saveSamplePlan(sqlite3x::sqlite3_connection& connection, int styleId, const
 // The style flags by the names of their bits.
 const std::map<std::string, osk::StyleFlag::Type>& flagNames() {
     static const std::map<std::string, osk::StyleFlag::Type> names = {
-        {"TexturedBrushes", osk::StyleFlag::TexturedBrushes}, {"Brushes3D", osk::StyleFlag::Brushes3D},
-        {"GradientBrushes", osk::StyleFlag::GradientBrushes}, {"AutoPlacementOption", osk::StyleFlag::AutoPlacementOption},
-        {"StraightStrokes", osk::StyleFlag::StraightStrokes}, {"PenAndInk", osk::StyleFlag::PenAndInk}};
+        {"TexturedBrushes", osk::StyleFlag::TexturedBrushes},
+        {"Brushes3D", osk::StyleFlag::Brushes3D},
+        {"GradientBrushes", osk::StyleFlag::GradientBrushes},
+        {"AutoPlacementOption", osk::StyleFlag::AutoPlacementOption},
+        {"StraightStrokes", osk::StyleFlag::StraightStrokes},
+        {"PenAndInk", osk::StyleFlag::PenAndInk}};
     return names;
 }
 
@@ -164,9 +167,7 @@ public:
     TemplateSummary build();
 
 private:
-    std::vector<Record> records(const std::string& name) const {
-        return readRecords(dataDir_ + "/template/" + name);
-    }
+    std::vector<Record> records(const std::string& name) const { return readRecords(dataDir_ + "/template/" + name); }
 
     void createSchema();
     void insertConfig();
@@ -247,7 +248,8 @@ void Builder::insertParams() {
         try {
             const osk::Parameter parameter(values[0], values[1], values[2], values[3], values[4], values[5], values[6],
                                            values[7]);
-            if (parameter.def < parameter.min || parameter.def > parameter.max) record.fail("def lies outside min..max");
+            if (parameter.def < parameter.min || parameter.def > parameter.max)
+                record.fail("def lies outside min..max");
         } catch (const TemplateError&) {
             throw;
         } catch (const std::exception& e) {
@@ -310,7 +312,8 @@ void Builder::addBitmap(const Record& record, int library, const osk::ImageRGBAP
 
 void Builder::insertFolders() {
     sqlite3x::sqlite3_command insert(
-        connection_, std::string("INSERT INTO folders(`id`,`name`,`icon_small`,`icon_big`,`type`) VALUES (?,?,NULL,NULL,?);"));
+        connection_,
+        std::string("INSERT INTO folders(`id`,`name`,`icon_small`,`icon_big`,`type`) VALUES (?,?,NULL,NULL,?);"));
     for (const Record& record : records("folders.txt")) {
         if (record.kind != "folder") record.fail("folders.txt holds [folder Name] records only");
         expectKeys(record, {"id", "type"});
@@ -361,15 +364,16 @@ void Builder::insertPreviews() {
 int Builder::folderId(const Record& record, const Entry& entry, int type) const {
     const auto folder = folders_.find(entry.value);
     if (folder == folders_.end() || folder->second.second != type)
-        record.fail(entry, "'" + entry.value + "' is not a " + (type == 0 ? "style" : "pattern") +
-                               " folder of folders.txt");
+        record.fail(entry,
+                    "'" + entry.value + "' is not a " + (type == 0 ? "style" : "pattern") + " folder of folders.txt");
     return folder->second.first;
 }
 
 osk::UniqueID Builder::member(const Record& record, const Entry& entry, int library) const {
     const std::string kind = library == kBrushLibrary ? "brush" : "texture";
     const osk::UniqueID uid = osk::uidFromName(kind + "/" + entry.value);
-    if (!libraries_.at(library)->exists(uid)) record.fail(entry, "'" + entry.value + "' is not a " + kind + " of bitmaps.txt");
+    if (!libraries_.at(library)->exists(uid))
+        record.fail(entry, "'" + entry.value + "' is not a " + kind + " of bitmaps.txt");
     return uid;
 }
 
@@ -389,7 +393,11 @@ void Builder::applyStyleSetting(osk::Style& style, SamplePlan& plan, const Recor
              if (preview == previews_.end()) record.fail(entry, "'" + entry.value + "' is not a photo of previews.txt");
              plan.previewImageId = preview->second;
          }},
-        {"previewSteps", [&] { plan.steps = whole(); }},
+        {"previewSteps",
+         [&] {
+             plan.steps = whole();
+             if (plan.steps < 1) record.fail(entry, "previewSteps wants at least one stroke");
+         }},
         {"previewAngle", [&] { plan.angle = whole(); }},
         {"previewAutomatic", [&] { plan.automatic = whole() != 0 ? 1 : 0; }},
         {"flags",
@@ -515,23 +523,30 @@ TemplateSummary buildTemplate(const std::string& dataDir, const std::string& out
     const std::filesystem::path output(outputPath);
     if (output.has_parent_path()) std::filesystem::create_directories(output.parent_path());
     const std::string temporary = outputPath + ".tmp";
-    std::filesystem::remove(temporary);
-    TemplateSummary summary;
+    const auto removeTemporary = [&] {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        std::filesystem::remove(temporary + "-journal", ignored);
+    };
+    removeTemporary();
     try {
-        sqlite3x::sqlite3_connection connection(temporary);
-        // Nothing to recover from: a failed build is thrown away whole.
-        connection.executenonquery("PRAGMA journal_mode = MEMORY;");
-        connection.executenonquery("PRAGMA synchronous = OFF;");
-        summary = Builder(dataDir, connection).build();
-        // One compact file whose bytes depend only on its content.
-        connection.executenonquery("PRAGMA journal_mode = DELETE;");
-        connection.executenonquery("VACUUM;");
+        TemplateSummary summary;
+        {
+            sqlite3x::sqlite3_connection connection(temporary);
+            // Nothing to recover from: a failed build is thrown away whole.
+            connection.executenonquery("PRAGMA journal_mode = MEMORY;");
+            connection.executenonquery("PRAGMA synchronous = OFF;");
+            summary = Builder(dataDir, connection).build();
+            // One compact file whose bytes depend only on its content.
+            connection.executenonquery("PRAGMA journal_mode = DELETE;");
+            connection.executenonquery("VACUUM;");
+        }
+        std::filesystem::rename(temporary, outputPath);
+        return summary;
     } catch (...) {
-        std::filesystem::remove(temporary);
+        removeTemporary();
         throw;
     }
-    std::filesystem::rename(temporary, outputPath);
-    return summary;
 }
 
 }  // namespace corvina_template

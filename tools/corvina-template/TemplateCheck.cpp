@@ -32,21 +32,31 @@ struct RangedColumn {
 };
 
 const RangedColumn kRangedColumns[] = {
-    {"renderScale", "global", "renderScale"}, {"lineLength", "basic", "length"},
-    {"renderWidth", "basic", "width"},        {"alpha", "basic", "alpha"},
-    {"penWidth", "basic", "penWidth"},        {"noise", "basic", "noise"},
-    {"textureScale", "texture", "scale"},     {"textureThickness", "texture", "thickness"},
-    {"azimuth", "3D", "azimuth"},             {"elevation", "3D", "elevation"},
-    {"width45", "3D", "width45"},             {"softness", "3D", "softness"},
-    {"satVar", "color", "s_var"},             {"hueVar", "color", "h_var"},
-    {"lightVar", "color", "l_var"},           {"satShift", "color", "satShift"},
-    {"hueShift", "color", "hueShift"},        {"lightShift", "color", "lightShift"},
-    {"intensityRamp", "penandink", "ramp"},   {"freq", "penandink", "freq"},
+    {"renderScale", "global", "renderScale"},
+    {"lineLength", "basic", "length"},
+    {"renderWidth", "basic", "width"},
+    {"alpha", "basic", "alpha"},
+    {"penWidth", "basic", "penWidth"},
+    {"noise", "basic", "noise"},
+    {"textureScale", "texture", "scale"},
+    {"textureThickness", "texture", "thickness"},
+    {"azimuth", "3D", "azimuth"},
+    {"elevation", "3D", "elevation"},
+    {"width45", "3D", "width45"},
+    {"softness", "3D", "softness"},
+    {"satVar", "color", "s_var"},
+    {"hueVar", "color", "h_var"},
+    {"lightVar", "color", "l_var"},
+    {"satShift", "color", "satShift"},
+    {"hueShift", "color", "hueShift"},
+    {"lightShift", "color", "lightShift"},
+    {"intensityRamp", "penandink", "ramp"},
+    {"freq", "penandink", "freq"},
 };
 
 // Columns the program reads into a byte.
-const char* const kByteColumns[] = {"alpha",    "softness",   "satVar",      "hueVar",        "lightVar",
-                                    "satShift", "hueShift",   "lightShift",  "borderLimit",   "intensityRamp"};
+const char* const kByteColumns[] = {"alpha",    "softness", "satVar",     "hueVar",      "lightVar",
+                                    "satShift", "hueShift", "lightShift", "borderLimit", "intensityRamp"};
 
 // Enumeration columns and the number of values the program knows. MultiColors
 // (colour mode 2) is left out: its palette is not stored with the style.
@@ -101,7 +111,8 @@ private:
     void checkParams() {
         parameters_ = std::make_unique<osk::Parameters>(connection_);
         for (const osk::Parameter& p : parameters_->descriptors())
-            if (!(p.min <= p.def && p.def <= p.max)) problem("params: " + p.categ + "/" + p.name + ": def outside min..max");
+            if (!(p.min <= p.def && p.def <= p.max))
+                problem("params: " + p.categ + "/" + p.name + ": def outside min..max");
         for (const RangedColumn& ranged : kRangedColumns) {
             osk::Parameter found;
             if (!parameters_->find(ranged.categ, ranged.name, found))
@@ -111,7 +122,8 @@ private:
 
     void checkLibraries() {
         for (int id = 1; id <= 3; ++id) libraries_[id] = std::make_shared<osk::StockBitmaps>(connection_, id);
-        sqlite3x::sqlite3_command items(connection_, std::string("SELECT `UID`, count(*) FROM stockBitmapItems GROUP BY `UID`;"));
+        sqlite3x::sqlite3_command items(connection_,
+                                        std::string("SELECT `UID`, count(*) FROM stockBitmapItems GROUP BY `UID`;"));
         sqlite3x::sqlite3_cursor cursor = items.executecursor();
         while (cursor.step()) {
             const std::string text = cursor.getstring(0);
@@ -124,7 +136,8 @@ private:
         if (brushes.count() == 0) problem("stock bitmaps: library 1 holds no brush");
         for (const auto& member : brushes.bitmaps) {
             const osk::ImageRGBA& brush = *member.second;
-            if (!brushes.checkSize(brush)) problem("brush " + member.first.asString() + " lies outside the size limits");
+            if (!brushes.checkSize(brush))
+                problem("brush " + member.first.asString() + " lies outside the size limits");
             for (size_t i = 0; i < brush.pixelCount(); ++i) {
                 const uint32_t p = brush.pixels[i];
                 if ((p & 0xFF) != (p >> 8 & 0xFF) || (p & 0xFF) != (p >> 16 & 0xFF)) {
@@ -202,7 +215,8 @@ private:
             const std::string which = "style '" + cursor.getstring(2) + "': ";
             const int folder = cursor.getint(1);
             const auto type = folderTypes_.find(folder);
-            if (type == folderTypes_.end() || type->second != kStyleFolder) problem(which + "its folder is no style folder");
+            if (type == folderTypes_.end() || type->second != kStyleFolder)
+                problem(which + "its folder is no style folder");
             ++stylesPerFolder[folder];
             checkMember(which + "texture", cursor.getstring(3), 2);
             checkMember(which + "brush", cursor.getstring(4), 1);
@@ -221,7 +235,8 @@ private:
             }
             for (const auto& enumeration : kEnumColumns) {
                 const int value = cursor.getint(column++);
-                if (value < 0 || value >= enumeration.second) problem(which + enumeration.first + " is not a known value");
+                if (value < 0 || value >= enumeration.second)
+                    problem(which + enumeration.first + " is not a known value");
             }
         }
         for (const auto& folder : folderTypes_)
