@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TemplateCheck.h"
 #include "db/SqlHelper.h"
 #include "db/UniqueID.h"
 #include "db/sqlite/sqlite3x.h"
@@ -179,28 +180,6 @@ TEST_F(BuiltTemplate, EveryStyleCanPaint) {
     const osk::Parameters parameters(db);
     const std::vector<int> previewIds = ints("SELECT id FROM previewImages;");
     const std::set<int> previews(previewIds.begin(), previewIds.end());
-    const char* const ranged[][3] = {
-        {"renderScale", "global", "renderScale"},
-        {"lineLength", "basic", "length"},
-        {"renderWidth", "basic", "width"},
-        {"alpha", "basic", "alpha"},
-        {"penWidth", "basic", "penWidth"},
-        {"noise", "basic", "noise"},
-        {"textureScale", "texture", "scale"},
-        {"textureThickness", "texture", "thickness"},
-        {"azimuth", "3D", "azimuth"},
-        {"elevation", "3D", "elevation"},
-        {"width45", "3D", "width45"},
-        {"softness", "3D", "softness"},
-        {"satVar", "color", "s_var"},
-        {"hueVar", "color", "h_var"},
-        {"lightVar", "color", "l_var"},
-        {"satShift", "color", "satShift"},
-        {"hueShift", "color", "hueShift"},
-        {"lightShift", "color", "lightShift"},
-        {"intensityRamp", "penandink", "ramp"},
-        {"freq", "penandink", "freq"},
-    };
     for (int folder = 3; folder <= 9; ++folder) {
         const std::vector<int> styles = ints("SELECT id FROM styles WHERE folder_id=" + std::to_string(folder) + ";");
         // The style panel will not delete the last style of a folder.
@@ -225,10 +204,10 @@ TEST_F(BuiltTemplate, EveryStyleCanPaint) {
             EXPECT_TRUE(brushes.exists(osk::createUID(brush))) << name;
             EXPECT_TRUE(previews.count(previewImage)) << name;
             EXPECT_GE(scanWidth, 1.0) << name;
-            for (const auto& r : ranged) {
-                const double value = db.executedouble(std::string("SELECT `") + r[0] +
+            for (const corvina_template::RangedColumn& r : corvina_template::rangedStyleColumns()) {
+                const double value = db.executedouble(std::string("SELECT `") + r.column +
                                                       "` FROM styles WHERE id = " + std::to_string(id) + ";");
-                EXPECT_TRUE(parameters.checkValue(r[1], r[2], value)) << name << " " << r[0] << " " << value;
+                EXPECT_TRUE(parameters.checkValue(r.categ, r.name, value)) << name << " " << r.column << " " << value;
             }
             looks.insert(
                 db.executestring("SELECT brushUID || textureUID || flags || lineLength || renderWidth || "

@@ -24,8 +24,6 @@ namespace corvina_template {
 
 namespace {
 
-constexpr int kPreviewWidth = 460;
-constexpr int kPreviewHeight = 360;
 constexpr int kBrushLibrary = 1;
 constexpr int kTextureLibrary = 2;
 

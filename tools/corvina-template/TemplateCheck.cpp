@@ -19,40 +19,8 @@ namespace corvina_template {
 
 namespace {
 
-constexpr int kPreviewWidth = 460;
-constexpr int kPreviewHeight = 360;
 constexpr int kStyleFolder = 0;
 constexpr int kPatternFolder = 1;
-
-// A style column and the parameter whose range holds its values.
-struct RangedColumn {
-    const char* column;
-    const char* categ;
-    const char* name;
-};
-
-const RangedColumn kRangedColumns[] = {
-    {"renderScale", "global", "renderScale"},
-    {"lineLength", "basic", "length"},
-    {"renderWidth", "basic", "width"},
-    {"alpha", "basic", "alpha"},
-    {"penWidth", "basic", "penWidth"},
-    {"noise", "basic", "noise"},
-    {"textureScale", "texture", "scale"},
-    {"textureThickness", "texture", "thickness"},
-    {"azimuth", "3D", "azimuth"},
-    {"elevation", "3D", "elevation"},
-    {"width45", "3D", "width45"},
-    {"softness", "3D", "softness"},
-    {"satVar", "color", "s_var"},
-    {"hueVar", "color", "h_var"},
-    {"lightVar", "color", "l_var"},
-    {"satShift", "color", "satShift"},
-    {"hueShift", "color", "hueShift"},
-    {"lightShift", "color", "lightShift"},
-    {"intensityRamp", "penandink", "ramp"},
-    {"freq", "penandink", "freq"},
-};
 
 // Columns the program reads into a byte.
 const char* const kByteColumns[] = {"alpha",    "softness", "satVar",     "hueVar",      "lightVar",
@@ -113,7 +81,7 @@ private:
         for (const osk::Parameter& p : parameters_->descriptors())
             if (!(p.min <= p.def && p.def <= p.max))
                 problem("params: " + p.categ + "/" + p.name + ": def outside min..max");
-        for (const RangedColumn& ranged : kRangedColumns) {
+        for (const RangedColumn& ranged : rangedStyleColumns()) {
             osk::Parameter found;
             if (!parameters_->find(ranged.categ, ranged.name, found))
                 problem(std::string("params: no row for ") + ranged.categ + "/" + ranged.name);
@@ -205,7 +173,7 @@ private:
 
     void checkStyles() {
         std::string columns = "`id`, `folder_id`, `name`, `textureUID`, `brushUID`, `previewImage_id`, `scanWidth`";
-        for (const RangedColumn& ranged : kRangedColumns) columns += std::string(", `") + ranged.column + "`";
+        for (const RangedColumn& ranged : rangedStyleColumns()) columns += std::string(", `") + ranged.column + "`";
         for (const char* byte : kByteColumns) columns += std::string(", `") + byte + "`";
         for (const auto& enumeration : kEnumColumns) columns += std::string(", `") + enumeration.first + "`";
         sqlite3x::sqlite3_command list(connection_, "SELECT " + columns + " FROM styles ORDER BY id;");
@@ -224,7 +192,7 @@ private:
             // A narrower band samples no line, and every stroke would be skipped.
             if (cursor.getdouble(6) < 1.0) problem(which + "scanWidth is below 1");
             int column = 7;
-            for (const RangedColumn& ranged : kRangedColumns) {
+            for (const RangedColumn& ranged : rangedStyleColumns()) {
                 const double value = cursor.getdouble(column++);
                 if (parameters_ && !parameters_->checkValue(ranged.categ, ranged.name, value))
                     problem(which + ranged.column + " lies outside its parameter range");
@@ -297,6 +265,32 @@ private:
 };
 
 }  // namespace
+
+const std::vector<RangedColumn>& rangedStyleColumns() {
+    static const std::vector<RangedColumn> columns = {
+        {"renderScale", "global", "renderScale"},
+        {"lineLength", "basic", "length"},
+        {"renderWidth", "basic", "width"},
+        {"alpha", "basic", "alpha"},
+        {"penWidth", "basic", "penWidth"},
+        {"noise", "basic", "noise"},
+        {"textureScale", "texture", "scale"},
+        {"textureThickness", "texture", "thickness"},
+        {"azimuth", "3D", "azimuth"},
+        {"elevation", "3D", "elevation"},
+        {"width45", "3D", "width45"},
+        {"softness", "3D", "softness"},
+        {"satVar", "color", "s_var"},
+        {"hueVar", "color", "h_var"},
+        {"lightVar", "color", "l_var"},
+        {"satShift", "color", "satShift"},
+        {"hueShift", "color", "hueShift"},
+        {"lightShift", "color", "lightShift"},
+        {"intensityRamp", "penandink", "ramp"},
+        {"freq", "penandink", "freq"},
+    };
+    return columns;
+}
 
 std::vector<std::string> templateProblems(sqlite3x::sqlite3_connection& connection) {
     return Checker(connection).run();
