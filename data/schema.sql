@@ -90,12 +90,23 @@ CREATE TABLE `styles` (
 );
 CREATE INDEX `styles_folder` ON `styles` (`folder_id`);
 
--- Written on demand by the style persistence; no reader.
+-- A style's whole brush list in row id order; the first one is also the
+-- style row's `brushUID`, which is all older databases keep.
 CREATE TABLE `styleBrushes` (
   `id` INTEGER NOT NULL,
   `BITMAPUID` VARCHAR(32) NOT NULL,
-  `style_id` INTEGER NOT NULL,
+  `style_id` INTEGER NOT NULL REFERENCES `styles` (`id`) ON DELETE CASCADE,
   PRIMARY KEY (`id`)
+);
+CREATE INDEX `styleBrushes_style` ON `styleBrushes` (`style_id`);
+
+-- The palette of a style's MultiColors mode: colour words (0xAABBGGRR as a
+-- signed 32-bit int) at positions 0, 1, ...
+CREATE TABLE `styleColors` (
+  `style_id` INTEGER NOT NULL REFERENCES `styles` (`id`) ON DELETE CASCADE,
+  `position` INTEGER NOT NULL,
+  `color` INTEGER NOT NULL,
+  PRIMARY KEY (`style_id`, `position`)
 );
 
 -- Stock bitmap sets: 1 brushes, 2 textures, 3 reserved.

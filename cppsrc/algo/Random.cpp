@@ -2,14 +2,25 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 
 namespace osk {
 
+namespace {
+// Set by seedClockFrom; the program paints on one thread.
+std::optional<boost::random::mt19937> seedSequence;
+}  // namespace
+
 uint32_t RandomBase::clockSeed() {
+    if (seedSequence) return (*seedSequence)();
     std::srand(static_cast<unsigned>(std::clock()));
     return static_cast<uint32_t>(std::rand());
 }
+
+void RandomBase::seedClockFrom(uint32_t seed) { seedSequence.emplace(seed); }
+
+void RandomBase::useProcessorClock() { seedSequence.reset(); }
 
 void RandomBase::randomize(uint32_t seed) {
     if (seed == 0) seed = clockSeed();

@@ -26,6 +26,11 @@ public:
     void randomize(uint32_t seed);
     // The seed randomize(0) uses.
     static uint32_t clockSeed();
+    // From now on clock seeds come from a sequence started at seed instead of the
+    // processor clock, so a whole run of the program repeats exactly.
+    static void seedClockFrom(uint32_t seed);
+    // Back to seeds from the processor clock.
+    static void useProcessorClock();
 
     boost::random::mt19937& engine() { return generator; }
 

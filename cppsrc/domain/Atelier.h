@@ -119,8 +119,6 @@ public:
                           const std::string& columnDeclarations, const std::string& columnList);
 
 private:
-    void installProject(std::shared_ptr<Project> project, float scale);
-
     sqlite3x::sqlite3_connection connection_;
     std::unique_ptr<Folders<Pattern>> patternFolders_;
     std::unique_ptr<Folders<Style>> styleFolders_;

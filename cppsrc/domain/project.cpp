@@ -24,7 +24,7 @@ const char* const kWorkspaceFile = "project.cvn";
 // Every public form starts here: the workspace row first, so it is erased again when a form fails.
 Project::Project(const std::string& workspaceFolder, sqlite3x::sqlite3_connection& connection,
                  StockBitmapsPtr brushes, StockBitmapsPtr textures, ApplySettings& settings)
-    : workspace_(connection),
+    : workspace_(workspaceFolder.empty() ? nullptr : std::make_unique<WorkSpace>(connection)),
       workspaceFolder_(workspaceFolder),
       brushes_(std::move(brushes)),
       textures_(std::move(textures)),
@@ -172,7 +172,7 @@ void Project::autosave() {
 }
 
 bool Project::saveWorkSpace() {
-    if (workspaceSaved_) return true;
+    if (workspaceSaved_ || !workspace_) return true;
     try {
         saveNative(workspaceFileName());
     } catch (const std::bad_alloc&) {
@@ -186,7 +186,7 @@ bool Project::saveWorkSpace() {
 }
 
 std::string Project::workspaceFileName() const {
-    return WorkSpace::Name(workspace_.id(), workspaceFolder_, kWorkspaceFile);
+    return workspace_ ? WorkSpace::Name(workspace_->id(), workspaceFolder_, kWorkspaceFile) : std::string();
 }
 
 void Project::saveNative(const std::string& path) const {

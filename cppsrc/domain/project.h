@@ -28,6 +28,8 @@ struct ApplySettings;
 
 using StockBitmapsPtr = std::shared_ptr<StockBitmaps>;
 
+// A project made with an empty workspace folder keeps no workspace row or file:
+// nothing could recover it (a command-line run).
 class Project {
 public:
     // Receives the feature extraction's percentages.
@@ -109,7 +111,7 @@ private:
     // The wall clock, or the test clock when one is set.
     std::time_t now() const;
 
-    WorkSpace workspace_;
+    std::unique_ptr<WorkSpace> workspace_;  // none without a workspace folder
     std::string workspaceFolder_;
     StockBitmapsPtr brushes_;
     StockBitmapsPtr textures_;

@@ -323,8 +323,11 @@ std::shared_ptr<StyleSample> Style::sample() {
 void Style::resetSample() {
     if (m_sample) m_sample->reset();
 }
+
+void Style::saveSample() { sample()->save(); }
 #else
 void Style::resetSample() {}
+void Style::saveSample() {}
 #endif
 
 uint32_t shadeColor(uint32_t color, int level) {

@@ -37,6 +37,14 @@ public:
     // Exchanges name and settings only.
     void swap(Style& other);
 
+    // Loads the stored style with this row id; throws "Style::Style: Object not found!"
+    // when there is none.
+    Style(sqlite3x::sqlite3_connection& connection, int id);
+    // Inserts the style into folder folderId when it is new (id -1), otherwise
+    // updates its row, moving it to that folder. The row, the brush list and the
+    // palette are written in one transaction. Returns the row id.
+    int save(sqlite3x::sqlite3_connection& connection, int folderId);
+
     static const char* tableName() { return "styles"; }
 
     // Checked setters: throw std::runtime_error with a "... out of limits"
@@ -106,9 +114,32 @@ private:
     // Marks the style modified and restarts the preview, if any.
     void changed();
     void resetSample();
+    // Lets the preview store its own columns of the style's row.
+    void saveSample();
 
     std::shared_ptr<StyleSample> m_sample;  // cached preview, made on first request
 };
+
+// Builds an SQL column list: appends prefix + name + suffix for each name.
+struct strAccum {
+    std::string prefix;
+    std::string suffix;
+    std::string& target;
+    void operator()(const std::string& name) const { target += prefix + name + suffix; }
+};
+
+// Appends the 36 columns of a style row, in the order they are written and read.
+void fieldsVector(std::vector<std::string>& names);
+// " `a`, `b`" or, with placeholders, " `a`=?, `b`=?".
+std::string fieldsString(const std::vector<std::string>& names, bool withPlaceholder);
+// The column list of an inserted style row (the 36 columns and the four preview
+// settings) and as many "?" placeholders, comma-separated.
+void insertHelper(std::string& columns, std::string& placeholders);
+
+// Creates the tables holding each style's full brush list and its palette, which
+// the style row has no room for. Databases made before them load styles with
+// their row's brush and an empty palette.
+void ensureStyleSideTables(sqlite3x::sqlite3_connection& connection);
 
 // Each colour byte scaled by level / 255 (truncated); alpha 255.
 uint32_t shadeColor(uint32_t color, int level);

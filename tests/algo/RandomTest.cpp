@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "algo/Random.h"
 
@@ -139,3 +140,22 @@ TEST(RandomShiftPointTest, UsesFirstDrawForRadiusAndSecondForAngle) {
 }
 
 }  // namespace
+
+TEST(ClockSeedTest, ASeededRunRepeatsAndDiffersFromOtherSeeds) {
+    auto draws = [](uint32_t seed) {
+        osk::RandomBase::seedClockFrom(seed);
+        osk::RandomCoords first(osk::Point<int>(1000, 1000)), second(osk::Point<int>(1000, 1000));
+        std::vector<int> values;
+        for (int i = 0; i < 4; ++i) {
+            const auto a = first(), b = second();
+            values.insert(values.end(), {a.x, a.y, b.x, b.y});
+        }
+        return values;
+    };
+    const std::vector<int> run = draws(42);
+    EXPECT_EQ(draws(42), run);
+    EXPECT_NE(draws(43), run);
+    // Two generators made one after the other do not share their seed.
+    EXPECT_NE(std::vector<int>(run.begin(), run.begin() + 2), std::vector<int>(run.begin() + 2, run.begin() + 4));
+    osk::RandomBase::useProcessorClock();
+}

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "db/sqlite/sqlite3x.h"
+#include "objects/style.h"
 #include "support/FixtureDb.h"
 
 using osk_test::FixtureDb;
@@ -54,9 +55,10 @@ TEST(SchemaTest, ProgramCreateStatementsAreNoOps) {
     db.connection().executenonquery(
         "CREATE TABLE IF NOT EXISTS `main`.`styleBrushes`(`id` INTEGER NOT NULL, `BITMAPUID` VARCHAR(32) NOT NULL, "
         "`style_id` INTEGER NOT NULL, PRIMARY KEY (`id`) );");
+    osk::ensureStyleSideTables(db.connection());
     EXPECT_EQ(db.connection().executeint("SELECT count(*) FROM sqlite_master WHERE type='table' AND name NOT LIKE "
                                          "'sqlite_%';"),
-              15);
+              16);
 }
 
 class PatternTreeTest : public ::testing::Test {

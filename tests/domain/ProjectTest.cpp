@@ -100,6 +100,18 @@ TEST_F(ProjectTest, WorkspaceFileRoundTripAndRowLifetime) {
     EXPECT_TRUE(samePixels(reopened->source(), osk_test::makeNoiseImage(9, 7, 11)));
 }
 
+TEST_F(ProjectTest, WithoutAWorkspaceFolderNothingIsKeptForRecovery) {
+    osk::WorkSpace::CreateTableIfNotExists(db);
+    db.executenonquery("INSERT INTO workspaces(id) VALUES (5);");  // another session's open project
+    Project project("", db, brushes, textures, osk_test::makeNoiseImage(9, 7, 11), osk_test::makeNoiseImage(9, 7, 3),
+                    settings, false);
+    EXPECT_TRUE(project.saveWorkSpace());
+    EXPECT_EQ(project.workspaceFileName(), "");
+    EXPECT_EQ(osk::WorkSpace::RecoverSessionID(db), 5);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_NE(entry.path().filename().string().rfind("workspace_", 0), 0u) << entry.path();
+}
+
 TEST_F(ProjectTest, DamagedWorkspaceFilesAreRejected) {
     struct Case {
         const char* name;
