@@ -14,6 +14,7 @@
 #include "TemplateCheck.h"
 #include "TemplateText.h"
 #include "db/sqlite/sqlite3x.h"
+#include "objects/parameters.h"
 #include "support/ExpectError.h"
 #include "support/TestSupport.h"
 
@@ -309,4 +310,22 @@ TEST(TemplateCheck, ReportsEveryFaultOfAShippedDatabase) {
         for (const std::string& p : problems) all += p + "\n";
         EXPECT_NE(all.find(c.problem), std::string::npos) << all;
     }
+}
+
+TEST(TemplateCheck, StartsTheCoreOnACopyOnly) {
+    osk_test::TempDir dir;
+    const std::string copy = dir.file("ae.db");
+    fs::copy_file(kTemplate, copy);
+    const std::string before = osk_test::readFile(copy);
+    const auto parameters = osk::parameters;
+    EXPECT_EQ(corvina_template::coreStartFailure(copy), "");
+    EXPECT_TRUE(osk_test::readFile(copy) == before);
+    EXPECT_EQ(osk::parameters, parameters);
+    EXPECT_FALSE(fs::exists(copy + ".core"));
+
+    {
+        sqlite3x::sqlite3_connection db(copy);
+        db.executenonquery(std::string("DELETE FROM folders WHERE type=1;"));
+    }
+    EXPECT_EQ(corvina_template::coreStartFailure(copy), "There is no folder of the specified type");
 }

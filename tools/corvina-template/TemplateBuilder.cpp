@@ -14,10 +14,10 @@
 #include "TemplateText.h"
 #include "db/sqlite/sqlite3x.h"
 #include "image/OskaImageIO.h"
-#include "image/Resample.h"
 #include "objects/Pattern.h"
 #include "objects/StockBitmaps.h"
 #include "objects/parameters.h"
+#include "objects/previewImages.h"
 #include "objects/style.h"
 
 namespace corvina_template {
@@ -53,12 +53,6 @@ void expectKeys(const Record& record, const std::vector<std::string>& keys) {
             record.fail(entry, "unknown setting '" + entry.key + "' of a " + record.kind);
 }
 
-std::string encodePng(const osk::ImageRGBA& image) {
-    const auto block = osk::oskaImageIO.imageToMem(image, osk::EncodingFormat{osk::EncodingFormat::PNG});
-    if (!block || block->size == 0) throw TemplateError("a picture could not be encoded as PNG");
-    return std::string(static_cast<const char*>(block->data), block->size);
-}
-
 // How a style's sample is painted: the preview columns of its row.
 struct SamplePlan {
     int steps = 300;
@@ -66,59 +60,6 @@ struct SamplePlan {
     int automatic = 1;
     int previewImageId = 1;
 };
-
-// Writes a new style row with the columns the program's own style save writes.
-int saveStyle(sqlite3x::sqlite3_connection& connection, const osk::Style& style, int folderId) {
-    const osk::StyleSettings& s = style.settings;
-    sqlite3x::sqlite3_command insert(
-        connection,
-        std::string("INSERT INTO styles(`folder_id`, `name`, `renderScale`, `flags`, `lineLength`, `renderWidth`, "
-                    "`alpha`, `textureScale`, `textureThickness`, `textureUID`, `brushUID`, `fade`, `penWidth`, "
-                    "`noise`, `brushMode`, `azimuth`, `elevation`, `width45`, `softness`, `colorMode`, `blendMode`, "
-                    "`satVar`, `hueVar`, `lightVar`, `satShift`, `hueShift`, `lightShift`, `foreColor`, "
-                    "`backColor`, `polyStep`, `scanWidth`, `borderLimit`, `bristleBrushType`, "
-                    "`penAndInkStraightLines`, `intensityRamp`, `freq`) VALUES "
-                    "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);"));
-    int i = 0;
-    const auto bindInt = [&](int value) { insert.bind(++i, value); };
-    const auto bindDouble = [&](double value) { insert.bind(++i, value); };
-    bindInt(folderId);
-    insert.bind(++i, style.name);
-    bindDouble(s.basic.renderScale);
-    bindInt(s.basic.flags);
-    bindInt(s.basic.lineLength);
-    bindDouble(s.basic.renderWidth);
-    bindInt(s.basic.alpha);
-    bindDouble(s.basic.textureScale);
-    bindDouble(s.basic.textureThickness);
-    insert.bind(++i, s.basic.textureUID.asString());
-    insert.bind(++i, s.basic.brushAt(0).asString());
-    bindInt(s.basic.fade);
-    bindDouble(s.basic.penWidth);
-    bindDouble(s.basic.noise);
-    bindInt(s.basic.brushMode.value());
-    bindDouble(s.settings3D.azimuth);
-    bindDouble(s.settings3D.elevation);
-    bindInt(s.settings3D.width45);
-    bindInt(s.settings3D.softness);
-    bindInt(s.color.colorMode.value());
-    bindInt(s.color.blendMode.value());
-    for (unsigned char byte :
-         {s.color.satVar, s.color.hueVar, s.color.lightVar, s.color.satShift, s.color.hueShift, s.color.lightShift})
-        bindInt(byte);
-    // Colour words are stored as the signed 32-bit int the program binds.
-    bindInt(static_cast<int32_t>(s.color.foreColor));
-    bindInt(static_cast<int32_t>(s.color.backColor));
-    bindInt(s.advanced.polyStep);
-    bindDouble(s.advanced.scanWidth);
-    bindInt(s.advanced.borderLimit);
-    bindInt(s.advanced.bristleBrushType.value());
-    bindInt(s.penAndInkStraightLines ? 1 : 0);
-    bindInt(s.intensityRamp);
-    bindDouble(s.freq);
-    insert.executenonquery();
-    return static_cast<int>(connection.insertid());
-}
 
 void saveSamplePlan(sqlite3x::sqlite3_connection& connection, int styleId, const SamplePlan& plan) {
     sqlite3x::sqlite3_command update(connection, std::string("UPDATE styles SET `previewSteps`=?, `previewAngle`=?, "
@@ -336,8 +277,7 @@ void Builder::insertFolders() {
 }
 
 void Builder::insertPreviews() {
-    sqlite3x::sqlite3_command insert(connection_,
-                                     std::string("INSERT INTO previewImages(`original`,`feature`) VALUES (?,?);"));
+    osk::PreviewImages previews(connection_, kPreviewWidth, kPreviewHeight);
     for (const Record& record : records("previews.txt")) {
         if (record.kind != "preview") record.fail("previews.txt holds [preview name] records only");
         expectKeys(record, {"file"});
@@ -346,15 +286,10 @@ void Builder::insertPreviews() {
         auto photo = std::make_shared<osk::ImageRGBA>();
         if (!osk::oskaImageIO.loadImage(dataDir_ + "/" + file.value, *photo))
             record.fail(file, "'" + file.value + "' is not a picture this program can read");
-        // The program trusts the feature map of a photo that has the preview size, so
-        // it is computed here by the engine itself.
-        auto feature = std::make_shared<osk::ImageRGBA>();
-        osk::resampleAndExtractFeatures(kPreviewWidth, kPreviewHeight, photo, feature);
-        const std::string original = encodePng(*photo), features = encodePng(*feature);
-        insert.bind(1, static_cast<const void*>(original.data()), original.size());
-        insert.bind(2, static_cast<const void*>(features.data()), features.size());
-        insert.executenonquery();
-        previews_[record.name] = static_cast<int>(connection_.insertid());
+        // The program trusts the feature map stored with a photo of the preview size,
+        // so the engine computes it here.
+        previews.addImage(photo);
+        previews_[record.name] = previews.keyAt(previews.count() - 1);
         ++summary_.previews;
     }
 }
@@ -466,7 +401,7 @@ void Builder::insertStyles() {
         required(record, "folder");
         required(record, "brush");
         required(record, "texture");
-        saveSamplePlan(connection_, saveStyle(connection_, style, folder), plan);
+        saveSamplePlan(connection_, style.save(connection_, folder), plan);
         ++summary_.styles;
     }
 }
@@ -539,6 +474,8 @@ TemplateSummary buildTemplate(const std::string& dataDir, const std::string& out
             connection.executenonquery("PRAGMA journal_mode = DELETE;");
             connection.executenonquery("VACUUM;");
         }
+        const std::string failure = coreStartFailure(temporary);
+        if (!failure.empty()) throw TemplateError("the program cannot start on the template: " + failure);
         std::filesystem::rename(temporary, outputPath);
         return summary;
     } catch (...) {

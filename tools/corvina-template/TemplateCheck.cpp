@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -9,11 +10,13 @@
 
 #include "db/SqlHelper.h"
 #include "db/UniqueID.h"
+#include "domain/Atelier.h"
 #include "domain/preferences.h"
 #include "image/FeatureExtraction.h"
 #include "objects/Pattern.h"
 #include "objects/StockBitmaps.h"
 #include "objects/parameters.h"
+#include "objects/style.h"
 
 namespace corvina_template {
 
@@ -181,6 +184,11 @@ private:
         std::map<int, int> stylesPerFolder;
         while (cursor.step()) {
             const std::string which = "style '" + cursor.getstring(2) + "': ";
+            try {
+                osk::Style(connection_, cursor.getint(0));
+            } catch (const std::exception& e) {
+                problem(which + "does not load: " + e.what());
+            }
             const int folder = cursor.getint(1);
             const auto type = folderTypes_.find(folder);
             if (type == folderTypes_.end() || type->second != kStyleFolder)
@@ -294,6 +302,31 @@ const std::vector<RangedColumn>& rangedStyleColumns() {
 
 std::vector<std::string> templateProblems(sqlite3x::sqlite3_connection& connection) {
     return Checker(connection).run();
+}
+
+std::string coreStartFailure(const std::string& databasePath) {
+    // The core may write to its database (and the template must not change), and
+    // it sets the program-wide parameters and preferences, which are put back.
+    const std::string copy = databasePath + ".core";
+    std::filesystem::copy_file(databasePath, copy, std::filesystem::copy_options::overwrite_existing);
+    const auto previousParameters = osk::parameters;
+    const auto previousPreferences = osk::preferences;
+    const int sampleWidth = osk::Pattern::sampleWidth, sampleHeight = osk::Pattern::sampleHeight;
+    std::string failure;
+    try {
+        osk::Atelier core(copy, kPreviewWidth, kPreviewHeight);
+        if (!core.currentStyle()) failure = "the core starts without a current style";
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    osk::parameters = previousParameters;
+    osk::preferences = previousPreferences;
+    osk::Pattern::sampleWidth = sampleWidth;
+    osk::Pattern::sampleHeight = sampleHeight;
+    std::error_code ignored;
+    std::filesystem::remove(copy, ignored);
+    std::filesystem::remove(copy + "-journal", ignored);
+    return failure;
 }
 
 }  // namespace corvina_template
