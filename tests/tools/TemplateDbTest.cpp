@@ -219,6 +219,25 @@ TEST_F(BuiltTemplate, EveryStyleCanPaint) {
     }
 }
 
+TEST_F(BuiltTemplate, EveryStyleShipsWithItsPaintedSample) {
+    if (!CORVINA_TEMPLATE_SAMPLES) GTEST_SKIP() << "built without samples (CORVINA_TEMPLATE_SAMPLES=OFF)";
+    std::vector<std::string> names;
+    std::vector<osk::ImageRGBAPtr> pictures;
+    osk::QueryMany rows(db, "SELECT `name`, `previewImage` FROM styles ORDER BY id;");
+    rows.bind(names);
+    rows.bind(pictures);
+    rows.execute();
+    for (size_t i = 0; i < names.size(); ++i) {
+        const osk::ImageRGBA& picture = *pictures[i];
+        ASSERT_EQ(picture.width, 460u) << names[i];
+        ASSERT_EQ(picture.height, 360u) << names[i];
+        // A sample starts white; a painted one is mostly covered.
+        size_t white = 0;
+        for (size_t p = 0; p < picture.pixelCount(); ++p) white += (picture.pixels[p] & 0xFFFFFF) >= 0xF0F0F0;
+        EXPECT_LT(white, picture.pixelCount() * 3 / 4) << names[i] << " has a blank sample";
+    }
+}
+
 TEST_F(BuiltTemplate, PatternsLoadAndFitTheEditor) {
     const std::vector<int> ids = ints("SELECT id FROM patterns WHERE folder_id=1;");
     EXPECT_GE(ids.size(), 3u);  // the pattern browser deletes only from a folder of three or more

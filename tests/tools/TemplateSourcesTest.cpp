@@ -12,6 +12,7 @@
 #include "TemplateBitmaps.h"
 #include "TemplateBuilder.h"
 #include "TemplateCheck.h"
+#include "TemplateCore.h"
 #include "TemplateText.h"
 #include "db/sqlite/sqlite3x.h"
 #include "objects/parameters.h"
@@ -45,13 +46,19 @@ void writeFile(const std::string& path, const std::string& text) {
 }
 
 // A copy of the template's sources in folder `data` with only the given photos,
-// so that a build spends little time on feature maps.
+// so that a build spends little time on feature maps; every style then shows the
+// first photo.
 void copySources(const std::string& data, const std::vector<std::string>& photos) {
     fs::create_directories(data + "/template");
     fs::create_directories(data + "/photos");
     fs::copy_file(osk_test::sourcePath("data/schema.sql"), data + "/schema.sql");
     for (const auto& file : fs::directory_iterator(osk_test::sourcePath("data/template")))
         fs::copy_file(file.path(), data + "/template/" + file.path().filename().string());
+    std::istringstream styles(osk_test::readFile(data + "/template/styles.txt"));
+    std::string line, kept;
+    while (std::getline(styles, line))
+        if (line.rfind("preview = ", 0) != 0) kept += line + "\n";
+    writeFile(data + "/template/styles.txt", kept);
     std::string previews;
     for (const std::string& photo : photos) {
         fs::copy_file(osk_test::sourcePath("data/photos/" + photo + ".jpg"), data + "/photos/" + photo + ".jpg");
@@ -212,7 +219,7 @@ protected:
 
 TEST_F(TemplateSources, SameSourcesGiveTheSameFile) {
     const corvina_template::TemplateSummary summary =
-        corvina_template::buildTemplate(osk_test::sourcePath("data"), output);
+        corvina_template::buildTemplate(osk_test::sourcePath("data"), output, CORVINA_TEMPLATE_SAMPLES);
     EXPECT_EQ(summary.styleFolders, 7);
     EXPECT_GE(summary.styles, 14);
     EXPECT_GE(summary.patterns, 4);
@@ -244,7 +251,7 @@ TEST_F(TemplateSources, AFaultFailsTheBuildWithItsPlaceAndKeepsTheOldFile) {
         edit(c.file, c.from, c.to);
         fs::create_directories(dir.file("share"));
         writeFile(output, "the previous template");
-        const std::string message = osk_test::messageOf([&] { corvina_template::buildTemplate(data, output); });
+        const std::string message = osk_test::messageOf([&] { corvina_template::buildTemplate(data, output, false); });
         EXPECT_NE(message.find(c.message), std::string::npos) << message;
         if (std::string(c.file) != "folders.txt") {
             EXPECT_NE(message.find(std::string(c.file) + ":"), std::string::npos) << message;
@@ -260,7 +267,7 @@ TEST(TemplateCheck, ReportsEveryFaultOfAShippedDatabase) {
     osk_test::TempDir dir;
     const std::string small = dir.file("small.db");
     copySources(dir.file("data"), {"chelsea_cat"});
-    corvina_template::buildTemplate(dir.file("data"), small);
+    corvina_template::buildTemplate(dir.file("data"), small, false);
 
     const struct {
         const char* sql;
@@ -282,6 +289,9 @@ TEST(TemplateCheck, ReportsEveryFaultOfAShippedDatabase) {
         {"DELETE FROM previewImages WHERE id=1;", "there is no photo with id 1"},
         {"UPDATE previewImages SET feature=original WHERE id=1;", "the feature map is not the engine's own"},
         {"DELETE FROM params WHERE name='ramp';", "params: no row for penandink/ramp"},
+        {"UPDATE styles SET previewImage=(SELECT image FROM stockBitmapItems LIMIT 1) WHERE id=2;",
+         "its sample picture is not 460 x 360"},
+        {"UPDATE styles SET previewImage=X'FFD8FF' WHERE id=2;", "its sample picture does not decode"},
         {"UPDATE params SET def='300' WHERE name='alpha';", "params: basic/alpha: def outside min..max"},
         {"UPDATE config SET value='512px' WHERE key='PatternSampleWidth';", "config: PatternSampleWidth:"},
         {"DELETE FROM db_version;", "db_version: the first row must hold a version of 1 or more"},

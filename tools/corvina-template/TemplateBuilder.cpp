@@ -11,6 +11,7 @@
 
 #include "TemplateBitmaps.h"
 #include "TemplateCheck.h"
+#include "TemplateCore.h"
 #include "TemplateText.h"
 #include "db/sqlite/sqlite3x.h"
 #include "image/OskaImageIO.h"
@@ -19,6 +20,7 @@
 #include "objects/parameters.h"
 #include "objects/previewImages.h"
 #include "objects/style.h"
+#include "objects/styleSample.h"
 
 namespace corvina_template {
 
@@ -142,15 +144,6 @@ TemplateSummary Builder::build() {
     insertPreviews();
     insertStyles();
     insertPatterns();
-    // Style samples: each style's previewImage is to be painted here by the
-    // program's own sample renderer, once it exists. Until then the styles ship
-    // without a picture and the program paints the sample when it is first shown.
-    const std::vector<std::string> problems = templateProblems(connection_);
-    if (!problems.empty()) {
-        std::string text = "the template fails its check:";
-        for (const std::string& problem : problems) text += "\n  " + problem;
-        throw TemplateError(text);
-    }
     return summary_;
 }
 
@@ -401,7 +394,11 @@ void Builder::insertStyles() {
         required(record, "folder");
         required(record, "brush");
         required(record, "texture");
-        saveSamplePlan(connection_, style.save(connection_, folder), plan);
+        try {
+            saveSamplePlan(connection_, style.save(connection_, folder), plan);
+        } catch (const osk::StyleSample::Error& e) {
+            record.fail("cannot be stored: " + e.message);
+        }
         ++summary_.styles;
     }
 }
@@ -452,7 +449,7 @@ void Builder::insertPatterns() {
 
 }  // namespace
 
-TemplateSummary buildTemplate(const std::string& dataDir, const std::string& outputPath) {
+TemplateSummary buildTemplate(const std::string& dataDir, const std::string& outputPath, bool paintSamples) {
     const std::filesystem::path output(outputPath);
     if (output.has_parent_path()) std::filesystem::create_directories(output.parent_path());
     const std::string temporary = outputPath + ".tmp";
@@ -470,8 +467,17 @@ TemplateSummary buildTemplate(const std::string& dataDir, const std::string& out
             connection.executenonquery("PRAGMA journal_mode = MEMORY;");
             connection.executenonquery("PRAGMA synchronous = OFF;");
             summary = Builder(dataDir, connection).build();
+        }
+        if (paintSamples) renderStyleSamples(temporary);
+        {
+            sqlite3x::sqlite3_connection connection(temporary);
+            const std::vector<std::string> problems = templateProblems(connection);
+            if (!problems.empty()) {
+                std::string text = "the template fails its check:";
+                for (const std::string& problem : problems) text += "\n  " + problem;
+                throw TemplateError(text);
+            }
             // One compact file whose bytes depend only on its content.
-            connection.executenonquery("PRAGMA journal_mode = DELETE;");
             connection.executenonquery("VACUUM;");
         }
         const std::string failure = coreStartFailure(temporary);

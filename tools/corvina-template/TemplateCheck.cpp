@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,7 +9,6 @@
 
 #include "db/SqlHelper.h"
 #include "db/UniqueID.h"
-#include "domain/Atelier.h"
 #include "domain/preferences.h"
 #include "image/FeatureExtraction.h"
 #include "objects/Pattern.h"
@@ -189,6 +187,7 @@ private:
             } catch (const std::exception& e) {
                 problem(which + "does not load: " + e.what());
             }
+            checkSamplePicture(which, cursor.getint(0));
             const int folder = cursor.getint(1);
             const auto type = folderTypes_.find(folder);
             if (type == folderTypes_.end() || type->second != kStyleFolder)
@@ -219,6 +218,23 @@ private:
             if (folder.second == kStyleFolder && stylesPerFolder[folder.first] < 2)
                 // The style panel refuses to delete the last style of a folder.
                 problem("styles: folder " + std::to_string(folder.first) + " holds fewer than 2 styles");
+    }
+
+    // No picture is fine (the program paints one when it is first shown); a
+    // picture must decode at the preview size.
+    void checkSamplePicture(const std::string& which, int styleId) {
+        osk::ImageRGBA picture;
+        try {
+            osk::QueryOne query(connection_,
+                                "SELECT `previewImage` FROM styles WHERE id = " + std::to_string(styleId) + ";");
+            query.bind(picture);
+            query.execute();
+        } catch (const std::exception& e) {
+            problem(which + "its sample picture does not decode: " + e.what());
+            return;
+        }
+        if (picture.isValid() && (picture.width != kPreviewWidth || picture.height != kPreviewHeight))
+            problem(which + "its sample picture is not 460 x 360");
     }
 
     void checkMember(const std::string& which, const std::string& text, int library) {
@@ -302,31 +318,6 @@ const std::vector<RangedColumn>& rangedStyleColumns() {
 
 std::vector<std::string> templateProblems(sqlite3x::sqlite3_connection& connection) {
     return Checker(connection).run();
-}
-
-std::string coreStartFailure(const std::string& databasePath) {
-    // The core may write to its database (and the template must not change), and
-    // it sets the program-wide parameters and preferences, which are put back.
-    const std::string copy = databasePath + ".core";
-    std::filesystem::copy_file(databasePath, copy, std::filesystem::copy_options::overwrite_existing);
-    const auto previousParameters = osk::parameters;
-    const auto previousPreferences = osk::preferences;
-    const int sampleWidth = osk::Pattern::sampleWidth, sampleHeight = osk::Pattern::sampleHeight;
-    std::string failure;
-    try {
-        osk::Atelier core(copy, kPreviewWidth, kPreviewHeight);
-        if (!core.currentStyle()) failure = "the core starts without a current style";
-    } catch (const std::exception& e) {
-        failure = e.what();
-    }
-    osk::parameters = previousParameters;
-    osk::preferences = previousPreferences;
-    osk::Pattern::sampleWidth = sampleWidth;
-    osk::Pattern::sampleHeight = sampleHeight;
-    std::error_code ignored;
-    std::filesystem::remove(copy, ignored);
-    std::filesystem::remove(copy + "-journal", ignored);
-    return failure;
 }
 
 }  // namespace corvina_template

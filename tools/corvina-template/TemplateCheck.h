@@ -27,8 +27,4 @@ const std::vector<RangedColumn>& rangedStyleColumns();
 // One line per problem found; empty when the database is fit to ship.
 std::vector<std::string> templateProblems(sqlite3x::sqlite3_connection& connection);
 
-// Starts the program's core on a copy of the database file, as a first launch
-// does; the error when that fails, else empty. The file itself is not touched.
-std::string coreStartFailure(const std::string& databasePath);
-
 }  // namespace corvina_template
