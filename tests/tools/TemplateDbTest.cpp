@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TemplateCheck.h"
 #include "db/SqlHelper.h"
 #include "db/UniqueID.h"
 #include "db/sqlite/sqlite3x.h"
@@ -101,12 +102,13 @@ TEST_F(BuiltTemplate, FoldersAreTheCategoryBarsSegments) {
     // The program takes folders in the database's own order.
     EXPECT_EQ(ints("SELECT `id` FROM folders WHERE type=0"), (std::vector<int>{3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(ints("SELECT `id` FROM folders WHERE type=1"), (std::vector<int>{1}));
-    const std::vector<std::string> names = {"Oil painting", "Watercolor",  "Crayon", "Pastel",
-                                            "Pen and ink",  "Bristle", "Various"};
+    const std::vector<std::string> names = {"Oil painting", "Watercolor", "Crayon", "Pastel",
+                                            "Pen and ink",  "Bristle",    "Various"};
     for (int id = 3; id <= 9; ++id) {
         std::string name;
         osk::ImageRGBA small, big;
-        osk::QueryOne folder(db, "SELECT `name`, `icon_small`, `icon_big` FROM folders WHERE id = " + std::to_string(id));
+        osk::QueryOne folder(db,
+                             "SELECT `name`, `icon_small`, `icon_big` FROM folders WHERE id = " + std::to_string(id));
         folder.bind(name);
         folder.bind(small);
         folder.bind(big);
@@ -127,7 +129,8 @@ TEST_F(BuiltTemplate, StockBitmapLibrariesLoadWithUsableMembers) {
         }
     }
     // Stored in lower case, the form the program deletes members by.
-    EXPECT_EQ(db.executeint("SELECT count(*) FROM stockBitmapItems WHERE `UID` <> lower(`UID`) OR length(`UID`) <> 32"), 0);
+    EXPECT_EQ(db.executeint("SELECT count(*) FROM stockBitmapItems WHERE `UID` <> lower(`UID`) OR length(`UID`) <> 32"),
+              0);
     EXPECT_TRUE(brushes.existsByName("brush/round-soft"));
     for (const auto& member : brushes.bitmaps) {
         const osk::ImageRGBA& brush = *member.second;
@@ -177,18 +180,6 @@ TEST_F(BuiltTemplate, EveryStyleCanPaint) {
     const osk::Parameters parameters(db);
     const std::vector<int> previewIds = ints("SELECT id FROM previewImages;");
     const std::set<int> previews(previewIds.begin(), previewIds.end());
-    const char* const ranged[][3] = {
-        {"renderScale", "global", "renderScale"}, {"lineLength", "basic", "length"},
-        {"renderWidth", "basic", "width"},        {"alpha", "basic", "alpha"},
-        {"penWidth", "basic", "penWidth"},        {"noise", "basic", "noise"},
-        {"textureScale", "texture", "scale"},     {"textureThickness", "texture", "thickness"},
-        {"azimuth", "3D", "azimuth"},             {"elevation", "3D", "elevation"},
-        {"width45", "3D", "width45"},             {"softness", "3D", "softness"},
-        {"satVar", "color", "s_var"},             {"hueVar", "color", "h_var"},
-        {"lightVar", "color", "l_var"},           {"satShift", "color", "satShift"},
-        {"hueShift", "color", "hueShift"},        {"lightShift", "color", "lightShift"},
-        {"intensityRamp", "penandink", "ramp"},   {"freq", "penandink", "freq"},
-    };
     for (int folder = 3; folder <= 9; ++folder) {
         const std::vector<int> styles = ints("SELECT id FROM styles WHERE folder_id=" + std::to_string(folder) + ";");
         // The style panel will not delete the last style of a folder.
@@ -198,8 +189,10 @@ TEST_F(BuiltTemplate, EveryStyleCanPaint) {
             std::string name, texture, brush;
             int previewImage = 0;
             double scanWidth = 0;
-            osk::QueryOne row(db, "SELECT `name`, `textureUID`, `brushUID`, `previewImage_id`, `scanWidth` FROM styles "
-                                  "WHERE id = " + std::to_string(id) + ";");
+            osk::QueryOne row(db,
+                              "SELECT `name`, `textureUID`, `brushUID`, `previewImage_id`, `scanWidth` FROM styles "
+                              "WHERE id = " +
+                                  std::to_string(id) + ";");
             row.bind(name);
             row.bind(texture);
             row.bind(brush);
@@ -211,16 +204,37 @@ TEST_F(BuiltTemplate, EveryStyleCanPaint) {
             EXPECT_TRUE(brushes.exists(osk::createUID(brush))) << name;
             EXPECT_TRUE(previews.count(previewImage)) << name;
             EXPECT_GE(scanWidth, 1.0) << name;
-            for (const auto& r : ranged) {
-                const double value = db.executedouble(std::string("SELECT `") + r[0] + "` FROM styles WHERE id = " +
-                                                      std::to_string(id) + ";");
-                EXPECT_TRUE(parameters.checkValue(r[1], r[2], value)) << name << " " << r[0] << " " << value;
+            for (const corvina_template::RangedColumn& r : corvina_template::rangedStyleColumns()) {
+                const double value = db.executedouble(std::string("SELECT `") + r.column +
+                                                      "` FROM styles WHERE id = " + std::to_string(id) + ";");
+                EXPECT_TRUE(parameters.checkValue(r.categ, r.name, value)) << name << " " << r.column << " " << value;
             }
-            looks.insert(db.executestring("SELECT brushUID || textureUID || flags || lineLength || renderWidth || "
-                                          "alpha || brushMode || bristleBrushType || colorMode || blendMode "
-                                          "FROM styles WHERE id = " + std::to_string(id) + ";"));
+            looks.insert(
+                db.executestring("SELECT brushUID || textureUID || flags || lineLength || renderWidth || "
+                                 "alpha || brushMode || bristleBrushType || colorMode || blendMode "
+                                 "FROM styles WHERE id = " +
+                                 std::to_string(id) + ";"));
         }
         EXPECT_EQ(looks.size(), styles.size()) << "two styles of folder " << folder << " paint alike";
+    }
+}
+
+TEST_F(BuiltTemplate, EveryStyleShipsWithItsPaintedSample) {
+    if (!CORVINA_TEMPLATE_SAMPLES) GTEST_SKIP() << "built without samples (CORVINA_TEMPLATE_SAMPLES=OFF)";
+    std::vector<std::string> names;
+    std::vector<osk::ImageRGBAPtr> pictures;
+    osk::QueryMany rows(db, "SELECT `name`, `previewImage` FROM styles ORDER BY id;");
+    rows.bind(names);
+    rows.bind(pictures);
+    rows.execute();
+    for (size_t i = 0; i < names.size(); ++i) {
+        const osk::ImageRGBA& picture = *pictures[i];
+        ASSERT_EQ(picture.width, 460u) << names[i];
+        ASSERT_EQ(picture.height, 360u) << names[i];
+        // A sample starts white; a painted one is mostly covered.
+        size_t white = 0;
+        for (size_t p = 0; p < picture.pixelCount(); ++p) white += (picture.pixels[p] & 0xFFFFFF) >= 0xF0F0F0;
+        EXPECT_LT(white, picture.pixelCount() * 3 / 4) << names[i] << " has a blank sample";
     }
 }
 

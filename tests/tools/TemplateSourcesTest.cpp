@@ -12,8 +12,10 @@
 #include "TemplateBitmaps.h"
 #include "TemplateBuilder.h"
 #include "TemplateCheck.h"
+#include "TemplateCore.h"
 #include "TemplateText.h"
 #include "db/sqlite/sqlite3x.h"
+#include "objects/parameters.h"
 #include "support/ExpectError.h"
 #include "support/TestSupport.h"
 
@@ -44,13 +46,19 @@ void writeFile(const std::string& path, const std::string& text) {
 }
 
 // A copy of the template's sources in folder `data` with only the given photos,
-// so that a build spends little time on feature maps.
+// so that a build spends little time on feature maps; every style then shows the
+// first photo.
 void copySources(const std::string& data, const std::vector<std::string>& photos) {
     fs::create_directories(data + "/template");
     fs::create_directories(data + "/photos");
     fs::copy_file(osk_test::sourcePath("data/schema.sql"), data + "/schema.sql");
     for (const auto& file : fs::directory_iterator(osk_test::sourcePath("data/template")))
         fs::copy_file(file.path(), data + "/template/" + file.path().filename().string());
+    std::istringstream styles(osk_test::readFile(data + "/template/styles.txt"));
+    std::string line, kept;
+    while (std::getline(styles, line))
+        if (line.rfind("preview = ", 0) != 0) kept += line + "\n";
+    writeFile(data + "/template/styles.txt", kept);
     std::string previews;
     for (const std::string& photo : photos) {
         fs::copy_file(osk_test::sourcePath("data/photos/" + photo + ".jpg"), data + "/photos/" + photo + ".jpg");
@@ -158,7 +166,8 @@ TEST(TemplateBitmaps, ShippedBrushesAreRepeatableGreyMasksWithDarkSides) {
         const osk::ImageRGBAPtr brush = corvina_template::makeBrush(recipe);
         ASSERT_EQ(brush->width, static_cast<uint32_t>(recipe.width));
         ASSERT_EQ(brush->height, static_cast<uint32_t>(recipe.height));
-        EXPECT_EQ(std::memcmp(brush->pixels, corvina_template::makeBrush(recipe)->pixels, brush->byteSize), 0) << r.name;
+        EXPECT_EQ(std::memcmp(brush->pixels, corvina_template::makeBrush(recipe)->pixels, brush->byteSize), 0)
+            << r.name;
         // The middle row carries paint, the two outer rows on each side none.
         long middle = 0, outer = 0;
         for (int x = 0; x < static_cast<int>(brush->width); ++x) {
@@ -210,7 +219,7 @@ protected:
 
 TEST_F(TemplateSources, SameSourcesGiveTheSameFile) {
     const corvina_template::TemplateSummary summary =
-        corvina_template::buildTemplate(osk_test::sourcePath("data"), output);
+        corvina_template::buildTemplate(osk_test::sourcePath("data"), output, CORVINA_TEMPLATE_SAMPLES);
     EXPECT_EQ(summary.styleFolders, 7);
     EXPECT_GE(summary.styles, 14);
     EXPECT_GE(summary.patterns, 4);
@@ -242,7 +251,7 @@ TEST_F(TemplateSources, AFaultFailsTheBuildWithItsPlaceAndKeepsTheOldFile) {
         edit(c.file, c.from, c.to);
         fs::create_directories(dir.file("share"));
         writeFile(output, "the previous template");
-        const std::string message = osk_test::messageOf([&] { corvina_template::buildTemplate(data, output); });
+        const std::string message = osk_test::messageOf([&] { corvina_template::buildTemplate(data, output, false); });
         EXPECT_NE(message.find(c.message), std::string::npos) << message;
         if (std::string(c.file) != "folders.txt") {
             EXPECT_NE(message.find(std::string(c.file) + ":"), std::string::npos) << message;
@@ -253,25 +262,21 @@ TEST_F(TemplateSources, AFaultFailsTheBuildWithItsPlaceAndKeepsTheOldFile) {
     }
 }
 
-TEST(TemplateCheck, PassesTheBuiltTemplate) {
-    sqlite3x::sqlite3_connection db;
-    db.open(kTemplate, SQLITE_OPEN_READONLY);
-    EXPECT_EQ(corvina_template::templateProblems(db), std::vector<std::string>());
-}
-
 TEST(TemplateCheck, ReportsEveryFaultOfAShippedDatabase) {
-    // A template with two photos: the check recomputes every feature map.
+    // A template with one photo: the check recomputes every feature map.
     osk_test::TempDir dir;
     const std::string small = dir.file("small.db");
-    copySources(dir.file("data"), {"mountain_meadow", "chelsea_cat"});
-    corvina_template::buildTemplate(dir.file("data"), small);
+    copySources(dir.file("data"), {"chelsea_cat"});
+    corvina_template::buildTemplate(dir.file("data"), small, false);
 
     const struct {
         const char* sql;
         const char* problem;
     } cases[] = {
-        {"UPDATE styles SET brushUID='00000000000000000000000000000001' WHERE id=1;", "brush 00000000000000000000000000000001 is not in library 1"},
-        {"UPDATE styles SET textureUID='00000000000000000000000000000000' WHERE id=2;", "texture 00000000000000000000000000000000 is not in library 2"},
+        {"UPDATE styles SET brushUID='00000000000000000000000000000001' WHERE id=1;",
+         "brush 00000000000000000000000000000001 is not in library 1"},
+        {"UPDATE styles SET textureUID='00000000000000000000000000000000' WHERE id=2;",
+         "texture 00000000000000000000000000000000 is not in library 2"},
         {"UPDATE styles SET textureUID='12' WHERE id=2;", "Error length not 32"},
         {"UPDATE styles SET previewImage_id=99 WHERE id=3;", "its previewImage_id names no preview photo"},
         {"UPDATE styles SET lineLength=1000 WHERE id=4;", "lineLength lies outside its parameter range"},
@@ -279,20 +284,30 @@ TEST(TemplateCheck, ReportsEveryFaultOfAShippedDatabase) {
         {"UPDATE styles SET colorMode=2 WHERE id=6;", "colorMode is not a known value"},
         {"UPDATE styles SET borderLimit=300 WHERE id=6;", "borderLimit does not fit a byte"},
         {"UPDATE styles SET folder_id=1 WHERE id=7;", "its folder is no style folder"},
-        {"DELETE FROM styles WHERE folder_id=4 AND id > (SELECT min(id) FROM styles WHERE folder_id=4);", "folder 4 holds fewer than 2 styles"},
+        {"DELETE FROM styles WHERE folder_id=4 AND id > (SELECT min(id) FROM styles WHERE folder_id=4);",
+         "folder 4 holds fewer than 2 styles"},
         {"DELETE FROM previewImages WHERE id=1;", "there is no photo with id 1"},
-        {"UPDATE previewImages SET feature=(SELECT feature FROM previewImages WHERE id=2) WHERE id=1;", "the feature map is not the engine's own"},
+        {"UPDATE previewImages SET feature=original WHERE id=1;", "the feature map is not the engine's own"},
         {"DELETE FROM params WHERE name='ramp';", "params: no row for penandink/ramp"},
+        {"UPDATE styles SET previewImage=(SELECT image FROM stockBitmapItems LIMIT 1) WHERE id=2;",
+         "its sample picture is not 460 x 360"},
+        {"UPDATE styles SET previewImage=X'FFD8FF' WHERE id=2;", "its sample picture does not decode"},
         {"UPDATE params SET def='300' WHERE name='alpha';", "params: basic/alpha: def outside min..max"},
         {"UPDATE config SET value='512px' WHERE key='PatternSampleWidth';", "config: PatternSampleWidth:"},
         {"DELETE FROM db_version;", "db_version: the first row must hold a version of 1 or more"},
         {"UPDATE folders SET type=1 WHERE id=3;", "folder 3 must be the first style folder"},
         {"DELETE FROM stockBitmaps WHERE id=3;", "stock bitmaps: StockBitmaps::StockBitmaps: Object not found!"},
-        {"UPDATE stockBitmapItems SET UID=upper(UID) WHERE rowid=(SELECT min(rowid) FROM stockBitmapItems);", "is not 32 lower-case hexadecimal digits"},
-        {"INSERT INTO stockBitmapItems SELECT UID, image, 3 FROM stockBitmapItems WHERE stockBitmap_id=2 LIMIT 1;", "is stored more than once"},
-        {"UPDATE stockBitmapItems SET image=X'89504E47' WHERE stockBitmap_id=1 AND rowid=(SELECT min(rowid) FROM stockBitmapItems);", "stock bitmaps:"},
-        {"DELETE FROM patternFrames WHERE pattern_id=(SELECT min(id) FROM patterns);", "does not load: Pattern Empty (it have no frames)"},
-        {"DELETE FROM patterns WHERE id > (SELECT min(id) + 1 FROM patterns);", "folder 1 holds fewer than 3 patterns that load"},
+        {"UPDATE stockBitmapItems SET UID=upper(UID) WHERE rowid=(SELECT min(rowid) FROM stockBitmapItems);",
+         "is not 32 lower-case hexadecimal digits"},
+        {"INSERT INTO stockBitmapItems SELECT UID, image, 3 FROM stockBitmapItems WHERE stockBitmap_id=2 LIMIT 1;",
+         "is stored more than once"},
+        {"UPDATE stockBitmapItems SET image=X'89504E47' WHERE stockBitmap_id=1 AND rowid=(SELECT min(rowid) FROM "
+         "stockBitmapItems);",
+         "stock bitmaps:"},
+        {"DELETE FROM patternFrames WHERE pattern_id=(SELECT min(id) FROM patterns);",
+         "does not load: Pattern Empty (it have no frames)"},
+        {"DELETE FROM patterns WHERE id > (SELECT min(id) + 1 FROM patterns);",
+         "folder 1 holds fewer than 3 patterns that load"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -305,4 +320,22 @@ TEST(TemplateCheck, ReportsEveryFaultOfAShippedDatabase) {
         for (const std::string& p : problems) all += p + "\n";
         EXPECT_NE(all.find(c.problem), std::string::npos) << all;
     }
+}
+
+TEST(TemplateCheck, StartsTheCoreOnACopyOnly) {
+    osk_test::TempDir dir;
+    const std::string copy = dir.file("ae.db");
+    fs::copy_file(kTemplate, copy);
+    const std::string before = osk_test::readFile(copy);
+    const auto parameters = osk::parameters;
+    EXPECT_EQ(corvina_template::coreStartFailure(copy), "");
+    EXPECT_TRUE(osk_test::readFile(copy) == before);
+    EXPECT_EQ(osk::parameters, parameters);
+    EXPECT_FALSE(fs::exists(copy + ".core"));
+
+    {
+        sqlite3x::sqlite3_connection db(copy);
+        db.executenonquery(std::string("DELETE FROM folders WHERE type=1;"));
+    }
+    EXPECT_EQ(corvina_template::coreStartFailure(copy), "There is no folder of the specified type");
 }

@@ -252,11 +252,11 @@ osk::ImageRGBAPtr makeBrush(const BrushRecipe& r) {
             const double t = x / lastColumn;
             const double halfWidth = half * outlineWidth(r, t);
             if (across >= halfWidth) continue;
-            double shape = r.profile == BrushRecipe::Soft
-                               ? std::pow(1.0 - std::pow(across / halfWidth, 2.0), 1.5)
-                               : smoothstep(0.0, r.edge, halfWidth - across);
+            double shape = r.profile == BrushRecipe::Soft ? std::pow(1.0 - std::pow(across / halfWidth, 2.0), 1.5)
+                                                          : smoothstep(0.0, r.edge, halfWidth - across);
             // Ragged ends: every bristle starts and stops at its own place.
-            shape *= smoothstep(bristle.start, bristle.start + 0.02, t) * (1.0 - smoothstep(bristle.end - 0.02, bristle.end, t));
+            shape *= smoothstep(bristle.start, bristle.start + 0.02, t) *
+                     (1.0 - smoothstep(bristle.end - 0.02, bristle.end, t));
             if (r.taperStart > 0) shape *= smoothstep(0.0, r.taperStart, t);
             if (r.taperEnd > 0) shape *= smoothstep(0.0, r.taperEnd, 1.0 - t);
             if (shape <= 0) continue;
@@ -265,10 +265,11 @@ osk::ImageRGBAPtr makeBrush(const BrushRecipe& r) {
             if (r.streak > 0) paint *= 1.0 - r.streak * along.at(t * 24.0, index * 3.7);
             if (r.mottle > 0) paint *= 1.0 - r.mottle * blotches.at(t * 6.0, y * 2.0 / r.height);
             // Dry strokes break up more as the paint runs out towards the end.
-            if (r.gaps > 0) paint *= smoothstep(r.gaps * (0.6 + 0.8 * t) - 0.05, r.gaps * (0.6 + 0.8 * t) + 0.05,
-                                                breaks.at(t * 12.0, index * 2.3));
-            if (r.grain > 0 && hashUnit(static_cast<uint32_t>(x / r.grainSize), static_cast<uint32_t>(y / 2), r.seed) <
-                                   r.grain)
+            if (r.gaps > 0)
+                paint *= smoothstep(r.gaps * (0.6 + 0.8 * t) - 0.05, r.gaps * (0.6 + 0.8 * t) + 0.05,
+                                    breaks.at(t * 12.0, index * 2.3));
+            if (r.grain > 0 &&
+                hashUnit(static_cast<uint32_t>(x / r.grainSize), static_cast<uint32_t>(y / 2), r.seed) < r.grain)
                 paint *= 0.15;
             for (const Scratch& s : scratches)
                 if (s.row == y && t >= s.from && t <= s.to) paint *= 0.3;
@@ -296,7 +297,8 @@ osk::ImageRGBAPtr makeTexture(const TextureRecipe& r) {
             double h = r.base;
             for (size_t i = 0; i < octaves.size(); ++i)
                 h += r.noise[i].amplitude * 2.0 * (octaves[i].at(u * r.noise[i].cells, v * r.noise[i].cells) - 0.5);
-            if (r.grain > 0) h += r.grain * 2.0 * (hashUnit(static_cast<uint32_t>(x), static_cast<uint32_t>(y), r.seed) - 0.5);
+            if (r.grain > 0)
+                h += r.grain * 2.0 * (hashUnit(static_cast<uint32_t>(x), static_cast<uint32_t>(y), r.seed) - 0.5);
             if (r.weave > 0) {
                 // Plain weave: warp and weft take turns on top, each thread a rounded ridge.
                 const double wu = u * r.weave, wv = v * r.weave;

@@ -11,21 +11,21 @@
 
 #include "TemplateBitmaps.h"
 #include "TemplateCheck.h"
+#include "TemplateCore.h"
 #include "TemplateText.h"
 #include "db/sqlite/sqlite3x.h"
 #include "image/OskaImageIO.h"
-#include "image/Resample.h"
 #include "objects/Pattern.h"
 #include "objects/StockBitmaps.h"
 #include "objects/parameters.h"
+#include "objects/previewImages.h"
 #include "objects/style.h"
+#include "objects/styleSample.h"
 
 namespace corvina_template {
 
 namespace {
 
-constexpr int kPreviewWidth = 460;
-constexpr int kPreviewHeight = 360;
 constexpr int kBrushLibrary = 1;
 constexpr int kTextureLibrary = 2;
 
@@ -55,12 +55,6 @@ void expectKeys(const Record& record, const std::vector<std::string>& keys) {
             record.fail(entry, "unknown setting '" + entry.key + "' of a " + record.kind);
 }
 
-std::string encodePng(const osk::ImageRGBA& image) {
-    const auto block = osk::oskaImageIO.imageToMem(image, osk::EncodingFormat{osk::EncodingFormat::PNG});
-    if (!block || block->size == 0) throw TemplateError("a picture could not be encoded as PNG");
-    return std::string(static_cast<const char*>(block->data), block->size);
-}
-
 // How a style's sample is painted: the preview columns of its row.
 struct SamplePlan {
     int steps = 300;
@@ -68,59 +62,6 @@ struct SamplePlan {
     int automatic = 1;
     int previewImageId = 1;
 };
-
-// Writes a new style row with the columns the program's own style save writes.
-int saveStyle(sqlite3x::sqlite3_connection& connection, const osk::Style& style, int folderId) {
-    const osk::StyleSettings& s = style.settings;
-    sqlite3x::sqlite3_command insert(
-        connection,
-        std::string("INSERT INTO styles(`folder_id`, `name`, `renderScale`, `flags`, `lineLength`, `renderWidth`, "
-                    "`alpha`, `textureScale`, `textureThickness`, `textureUID`, `brushUID`, `fade`, `penWidth`, "
-                    "`noise`, `brushMode`, `azimuth`, `elevation`, `width45`, `softness`, `colorMode`, `blendMode`, "
-                    "`satVar`, `hueVar`, `lightVar`, `satShift`, `hueShift`, `lightShift`, `foreColor`, "
-                    "`backColor`, `polyStep`, `scanWidth`, `borderLimit`, `bristleBrushType`, "
-                    "`penAndInkStraightLines`, `intensityRamp`, `freq`) VALUES "
-                    "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);"));
-    int i = 0;
-    const auto bindInt = [&](int value) { insert.bind(++i, value); };
-    const auto bindDouble = [&](double value) { insert.bind(++i, value); };
-    bindInt(folderId);
-    insert.bind(++i, style.name);
-    bindDouble(s.basic.renderScale);
-    bindInt(s.basic.flags);
-    bindInt(s.basic.lineLength);
-    bindDouble(s.basic.renderWidth);
-    bindInt(s.basic.alpha);
-    bindDouble(s.basic.textureScale);
-    bindDouble(s.basic.textureThickness);
-    insert.bind(++i, s.basic.textureUID.asString());
-    insert.bind(++i, s.basic.brushAt(0).asString());
-    bindInt(s.basic.fade);
-    bindDouble(s.basic.penWidth);
-    bindDouble(s.basic.noise);
-    bindInt(s.basic.brushMode.value());
-    bindDouble(s.settings3D.azimuth);
-    bindDouble(s.settings3D.elevation);
-    bindInt(s.settings3D.width45);
-    bindInt(s.settings3D.softness);
-    bindInt(s.color.colorMode.value());
-    bindInt(s.color.blendMode.value());
-    for (unsigned char byte : {s.color.satVar, s.color.hueVar, s.color.lightVar, s.color.satShift, s.color.hueShift,
-                               s.color.lightShift})
-        bindInt(byte);
-    // Colour words are stored as the signed 32-bit int the program binds.
-    bindInt(static_cast<int32_t>(s.color.foreColor));
-    bindInt(static_cast<int32_t>(s.color.backColor));
-    bindInt(s.advanced.polyStep);
-    bindDouble(s.advanced.scanWidth);
-    bindInt(s.advanced.borderLimit);
-    bindInt(s.advanced.bristleBrushType.value());
-    bindInt(s.penAndInkStraightLines ? 1 : 0);
-    bindInt(s.intensityRamp);
-    bindDouble(s.freq);
-    insert.executenonquery();
-    return static_cast<int>(connection.insertid());
-}
 
 void saveSamplePlan(sqlite3x::sqlite3_connection& connection, int styleId, const SamplePlan& plan) {
     sqlite3x::sqlite3_command update(connection, std::string("UPDATE styles SET `previewSteps`=?, `previewAngle`=?, "
@@ -136,9 +77,12 @@ void saveSamplePlan(sqlite3x::sqlite3_connection& connection, int styleId, const
 // The style flags by the names of their bits.
 const std::map<std::string, osk::StyleFlag::Type>& flagNames() {
     static const std::map<std::string, osk::StyleFlag::Type> names = {
-        {"TexturedBrushes", osk::StyleFlag::TexturedBrushes}, {"Brushes3D", osk::StyleFlag::Brushes3D},
-        {"GradientBrushes", osk::StyleFlag::GradientBrushes}, {"AutoPlacementOption", osk::StyleFlag::AutoPlacementOption},
-        {"StraightStrokes", osk::StyleFlag::StraightStrokes}, {"PenAndInk", osk::StyleFlag::PenAndInk}};
+        {"TexturedBrushes", osk::StyleFlag::TexturedBrushes},
+        {"Brushes3D", osk::StyleFlag::Brushes3D},
+        {"GradientBrushes", osk::StyleFlag::GradientBrushes},
+        {"AutoPlacementOption", osk::StyleFlag::AutoPlacementOption},
+        {"StraightStrokes", osk::StyleFlag::StraightStrokes},
+        {"PenAndInk", osk::StyleFlag::PenAndInk}};
     return names;
 }
 
@@ -164,9 +108,7 @@ public:
     TemplateSummary build();
 
 private:
-    std::vector<Record> records(const std::string& name) const {
-        return readRecords(dataDir_ + "/template/" + name);
-    }
+    std::vector<Record> records(const std::string& name) const { return readRecords(dataDir_ + "/template/" + name); }
 
     void createSchema();
     void insertConfig();
@@ -202,15 +144,6 @@ TemplateSummary Builder::build() {
     insertPreviews();
     insertStyles();
     insertPatterns();
-    // Style samples: each style's previewImage is to be painted here by the
-    // program's own sample renderer, once it exists. Until then the styles ship
-    // without a picture and the program paints the sample when it is first shown.
-    const std::vector<std::string> problems = templateProblems(connection_);
-    if (!problems.empty()) {
-        std::string text = "the template fails its check:";
-        for (const std::string& problem : problems) text += "\n  " + problem;
-        throw TemplateError(text);
-    }
     return summary_;
 }
 
@@ -247,7 +180,8 @@ void Builder::insertParams() {
         try {
             const osk::Parameter parameter(values[0], values[1], values[2], values[3], values[4], values[5], values[6],
                                            values[7]);
-            if (parameter.def < parameter.min || parameter.def > parameter.max) record.fail("def lies outside min..max");
+            if (parameter.def < parameter.min || parameter.def > parameter.max)
+                record.fail("def lies outside min..max");
         } catch (const TemplateError&) {
             throw;
         } catch (const std::exception& e) {
@@ -310,7 +244,8 @@ void Builder::addBitmap(const Record& record, int library, const osk::ImageRGBAP
 
 void Builder::insertFolders() {
     sqlite3x::sqlite3_command insert(
-        connection_, std::string("INSERT INTO folders(`id`,`name`,`icon_small`,`icon_big`,`type`) VALUES (?,?,NULL,NULL,?);"));
+        connection_,
+        std::string("INSERT INTO folders(`id`,`name`,`icon_small`,`icon_big`,`type`) VALUES (?,?,NULL,NULL,?);"));
     for (const Record& record : records("folders.txt")) {
         if (record.kind != "folder") record.fail("folders.txt holds [folder Name] records only");
         expectKeys(record, {"id", "type"});
@@ -335,8 +270,7 @@ void Builder::insertFolders() {
 }
 
 void Builder::insertPreviews() {
-    sqlite3x::sqlite3_command insert(connection_,
-                                     std::string("INSERT INTO previewImages(`original`,`feature`) VALUES (?,?);"));
+    osk::PreviewImages previews(connection_, kPreviewWidth, kPreviewHeight);
     for (const Record& record : records("previews.txt")) {
         if (record.kind != "preview") record.fail("previews.txt holds [preview name] records only");
         expectKeys(record, {"file"});
@@ -345,15 +279,10 @@ void Builder::insertPreviews() {
         auto photo = std::make_shared<osk::ImageRGBA>();
         if (!osk::oskaImageIO.loadImage(dataDir_ + "/" + file.value, *photo))
             record.fail(file, "'" + file.value + "' is not a picture this program can read");
-        // The program trusts the feature map of a photo that has the preview size, so
-        // it is computed here by the engine itself.
-        auto feature = std::make_shared<osk::ImageRGBA>();
-        osk::resampleAndExtractFeatures(kPreviewWidth, kPreviewHeight, photo, feature);
-        const std::string original = encodePng(*photo), features = encodePng(*feature);
-        insert.bind(1, static_cast<const void*>(original.data()), original.size());
-        insert.bind(2, static_cast<const void*>(features.data()), features.size());
-        insert.executenonquery();
-        previews_[record.name] = static_cast<int>(connection_.insertid());
+        // The program trusts the feature map stored with a photo of the preview size,
+        // so the engine computes it here.
+        previews.addImage(photo);
+        previews_[record.name] = previews.keyAt(previews.count() - 1);
         ++summary_.previews;
     }
 }
@@ -361,15 +290,16 @@ void Builder::insertPreviews() {
 int Builder::folderId(const Record& record, const Entry& entry, int type) const {
     const auto folder = folders_.find(entry.value);
     if (folder == folders_.end() || folder->second.second != type)
-        record.fail(entry, "'" + entry.value + "' is not a " + (type == 0 ? "style" : "pattern") +
-                               " folder of folders.txt");
+        record.fail(entry,
+                    "'" + entry.value + "' is not a " + (type == 0 ? "style" : "pattern") + " folder of folders.txt");
     return folder->second.first;
 }
 
 osk::UniqueID Builder::member(const Record& record, const Entry& entry, int library) const {
     const std::string kind = library == kBrushLibrary ? "brush" : "texture";
     const osk::UniqueID uid = osk::uidFromName(kind + "/" + entry.value);
-    if (!libraries_.at(library)->exists(uid)) record.fail(entry, "'" + entry.value + "' is not a " + kind + " of bitmaps.txt");
+    if (!libraries_.at(library)->exists(uid))
+        record.fail(entry, "'" + entry.value + "' is not a " + kind + " of bitmaps.txt");
     return uid;
 }
 
@@ -389,7 +319,11 @@ void Builder::applyStyleSetting(osk::Style& style, SamplePlan& plan, const Recor
              if (preview == previews_.end()) record.fail(entry, "'" + entry.value + "' is not a photo of previews.txt");
              plan.previewImageId = preview->second;
          }},
-        {"previewSteps", [&] { plan.steps = whole(); }},
+        {"previewSteps",
+         [&] {
+             plan.steps = whole();
+             if (plan.steps < 1) record.fail(entry, "previewSteps wants at least one stroke");
+         }},
         {"previewAngle", [&] { plan.angle = whole(); }},
         {"previewAutomatic", [&] { plan.automatic = whole() != 0 ? 1 : 0; }},
         {"flags",
@@ -460,7 +394,11 @@ void Builder::insertStyles() {
         required(record, "folder");
         required(record, "brush");
         required(record, "texture");
-        saveSamplePlan(connection_, saveStyle(connection_, style, folder), plan);
+        try {
+            saveSamplePlan(connection_, style.save(connection_, folder), plan);
+        } catch (const osk::StyleSample::Error& e) {
+            record.fail("cannot be stored: " + e.message);
+        }
         ++summary_.styles;
     }
 }
@@ -511,27 +449,45 @@ void Builder::insertPatterns() {
 
 }  // namespace
 
-TemplateSummary buildTemplate(const std::string& dataDir, const std::string& outputPath) {
+TemplateSummary buildTemplate(const std::string& dataDir, const std::string& outputPath, bool paintSamples) {
     const std::filesystem::path output(outputPath);
     if (output.has_parent_path()) std::filesystem::create_directories(output.parent_path());
     const std::string temporary = outputPath + ".tmp";
-    std::filesystem::remove(temporary);
-    TemplateSummary summary;
+    const auto removeTemporary = [&] {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        std::filesystem::remove(temporary + "-journal", ignored);
+    };
+    removeTemporary();
     try {
-        sqlite3x::sqlite3_connection connection(temporary);
-        // Nothing to recover from: a failed build is thrown away whole.
-        connection.executenonquery("PRAGMA journal_mode = MEMORY;");
-        connection.executenonquery("PRAGMA synchronous = OFF;");
-        summary = Builder(dataDir, connection).build();
-        // One compact file whose bytes depend only on its content.
-        connection.executenonquery("PRAGMA journal_mode = DELETE;");
-        connection.executenonquery("VACUUM;");
+        TemplateSummary summary;
+        {
+            sqlite3x::sqlite3_connection connection(temporary);
+            // Nothing to recover from: a failed build is thrown away whole.
+            connection.executenonquery("PRAGMA journal_mode = MEMORY;");
+            connection.executenonquery("PRAGMA synchronous = OFF;");
+            summary = Builder(dataDir, connection).build();
+        }
+        if (paintSamples) renderStyleSamples(temporary);
+        {
+            sqlite3x::sqlite3_connection connection(temporary);
+            const std::vector<std::string> problems = templateProblems(connection);
+            if (!problems.empty()) {
+                std::string text = "the template fails its check:";
+                for (const std::string& problem : problems) text += "\n  " + problem;
+                throw TemplateError(text);
+            }
+            // One compact file whose bytes depend only on its content.
+            connection.executenonquery("VACUUM;");
+        }
+        const std::string failure = coreStartFailure(temporary);
+        if (!failure.empty()) throw TemplateError("the program cannot start on the template: " + failure);
+        std::filesystem::rename(temporary, outputPath);
+        return summary;
     } catch (...) {
-        std::filesystem::remove(temporary);
+        removeTemporary();
         throw;
     }
-    std::filesystem::rename(temporary, outputPath);
-    return summary;
 }
 
 }  // namespace corvina_template

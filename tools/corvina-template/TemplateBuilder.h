@@ -17,11 +17,12 @@ struct TemplateSummary {
     int previews = 0;
 };
 
-// Builds the database from the sources in dataDir. It is written to a temporary
-// file beside outputPath and moved into place only when every step and the final
-// check passed, so a failed build never leaves a half-made template behind; the
-// error (a TemplateError for a fault of the sources) is thrown.
+// Builds the database from the sources in dataDir, paints every style's sample
+// unless told not to, checks the result and starts the program's core on it. It
+// is written to a temporary file beside outputPath and moved into place only when
+// every step passed, so a failed build never leaves a half-made template behind;
+// the error (a TemplateError for a fault of the sources) is thrown.
 // The same sources give a byte-identical file.
-TemplateSummary buildTemplate(const std::string& dataDir, const std::string& outputPath);
+TemplateSummary buildTemplate(const std::string& dataDir, const std::string& outputPath, bool paintSamples = true);
 
 }  // namespace corvina_template

@@ -14,39 +14,18 @@
 #include "objects/Pattern.h"
 #include "objects/StockBitmaps.h"
 #include "objects/parameters.h"
+#include "objects/style.h"
 
 namespace corvina_template {
 
 namespace {
 
-constexpr int kPreviewWidth = 460;
-constexpr int kPreviewHeight = 360;
 constexpr int kStyleFolder = 0;
 constexpr int kPatternFolder = 1;
 
-// A style column and the parameter whose range holds its values.
-struct RangedColumn {
-    const char* column;
-    const char* categ;
-    const char* name;
-};
-
-const RangedColumn kRangedColumns[] = {
-    {"renderScale", "global", "renderScale"}, {"lineLength", "basic", "length"},
-    {"renderWidth", "basic", "width"},        {"alpha", "basic", "alpha"},
-    {"penWidth", "basic", "penWidth"},        {"noise", "basic", "noise"},
-    {"textureScale", "texture", "scale"},     {"textureThickness", "texture", "thickness"},
-    {"azimuth", "3D", "azimuth"},             {"elevation", "3D", "elevation"},
-    {"width45", "3D", "width45"},             {"softness", "3D", "softness"},
-    {"satVar", "color", "s_var"},             {"hueVar", "color", "h_var"},
-    {"lightVar", "color", "l_var"},           {"satShift", "color", "satShift"},
-    {"hueShift", "color", "hueShift"},        {"lightShift", "color", "lightShift"},
-    {"intensityRamp", "penandink", "ramp"},   {"freq", "penandink", "freq"},
-};
-
 // Columns the program reads into a byte.
-const char* const kByteColumns[] = {"alpha",    "softness",   "satVar",      "hueVar",        "lightVar",
-                                    "satShift", "hueShift",   "lightShift",  "borderLimit",   "intensityRamp"};
+const char* const kByteColumns[] = {"alpha",    "softness", "satVar",     "hueVar",      "lightVar",
+                                    "satShift", "hueShift", "lightShift", "borderLimit", "intensityRamp"};
 
 // Enumeration columns and the number of values the program knows. MultiColors
 // (colour mode 2) is left out: its palette is not stored with the style.
@@ -101,8 +80,9 @@ private:
     void checkParams() {
         parameters_ = std::make_unique<osk::Parameters>(connection_);
         for (const osk::Parameter& p : parameters_->descriptors())
-            if (!(p.min <= p.def && p.def <= p.max)) problem("params: " + p.categ + "/" + p.name + ": def outside min..max");
-        for (const RangedColumn& ranged : kRangedColumns) {
+            if (!(p.min <= p.def && p.def <= p.max))
+                problem("params: " + p.categ + "/" + p.name + ": def outside min..max");
+        for (const RangedColumn& ranged : rangedStyleColumns()) {
             osk::Parameter found;
             if (!parameters_->find(ranged.categ, ranged.name, found))
                 problem(std::string("params: no row for ") + ranged.categ + "/" + ranged.name);
@@ -111,7 +91,8 @@ private:
 
     void checkLibraries() {
         for (int id = 1; id <= 3; ++id) libraries_[id] = std::make_shared<osk::StockBitmaps>(connection_, id);
-        sqlite3x::sqlite3_command items(connection_, std::string("SELECT `UID`, count(*) FROM stockBitmapItems GROUP BY `UID`;"));
+        sqlite3x::sqlite3_command items(connection_,
+                                        std::string("SELECT `UID`, count(*) FROM stockBitmapItems GROUP BY `UID`;"));
         sqlite3x::sqlite3_cursor cursor = items.executecursor();
         while (cursor.step()) {
             const std::string text = cursor.getstring(0);
@@ -124,7 +105,8 @@ private:
         if (brushes.count() == 0) problem("stock bitmaps: library 1 holds no brush");
         for (const auto& member : brushes.bitmaps) {
             const osk::ImageRGBA& brush = *member.second;
-            if (!brushes.checkSize(brush)) problem("brush " + member.first.asString() + " lies outside the size limits");
+            if (!brushes.checkSize(brush))
+                problem("brush " + member.first.asString() + " lies outside the size limits");
             for (size_t i = 0; i < brush.pixelCount(); ++i) {
                 const uint32_t p = brush.pixels[i];
                 if ((p & 0xFF) != (p >> 8 & 0xFF) || (p & 0xFF) != (p >> 16 & 0xFF)) {
@@ -192,7 +174,7 @@ private:
 
     void checkStyles() {
         std::string columns = "`id`, `folder_id`, `name`, `textureUID`, `brushUID`, `previewImage_id`, `scanWidth`";
-        for (const RangedColumn& ranged : kRangedColumns) columns += std::string(", `") + ranged.column + "`";
+        for (const RangedColumn& ranged : rangedStyleColumns()) columns += std::string(", `") + ranged.column + "`";
         for (const char* byte : kByteColumns) columns += std::string(", `") + byte + "`";
         for (const auto& enumeration : kEnumColumns) columns += std::string(", `") + enumeration.first + "`";
         sqlite3x::sqlite3_command list(connection_, "SELECT " + columns + " FROM styles ORDER BY id;");
@@ -200,9 +182,16 @@ private:
         std::map<int, int> stylesPerFolder;
         while (cursor.step()) {
             const std::string which = "style '" + cursor.getstring(2) + "': ";
+            try {
+                osk::Style(connection_, cursor.getint(0));
+            } catch (const std::exception& e) {
+                problem(which + "does not load: " + e.what());
+            }
+            checkSamplePicture(which, cursor.getint(0));
             const int folder = cursor.getint(1);
             const auto type = folderTypes_.find(folder);
-            if (type == folderTypes_.end() || type->second != kStyleFolder) problem(which + "its folder is no style folder");
+            if (type == folderTypes_.end() || type->second != kStyleFolder)
+                problem(which + "its folder is no style folder");
             ++stylesPerFolder[folder];
             checkMember(which + "texture", cursor.getstring(3), 2);
             checkMember(which + "brush", cursor.getstring(4), 1);
@@ -210,7 +199,7 @@ private:
             // A narrower band samples no line, and every stroke would be skipped.
             if (cursor.getdouble(6) < 1.0) problem(which + "scanWidth is below 1");
             int column = 7;
-            for (const RangedColumn& ranged : kRangedColumns) {
+            for (const RangedColumn& ranged : rangedStyleColumns()) {
                 const double value = cursor.getdouble(column++);
                 if (parameters_ && !parameters_->checkValue(ranged.categ, ranged.name, value))
                     problem(which + ranged.column + " lies outside its parameter range");
@@ -221,13 +210,31 @@ private:
             }
             for (const auto& enumeration : kEnumColumns) {
                 const int value = cursor.getint(column++);
-                if (value < 0 || value >= enumeration.second) problem(which + enumeration.first + " is not a known value");
+                if (value < 0 || value >= enumeration.second)
+                    problem(which + enumeration.first + " is not a known value");
             }
         }
         for (const auto& folder : folderTypes_)
             if (folder.second == kStyleFolder && stylesPerFolder[folder.first] < 2)
                 // The style panel refuses to delete the last style of a folder.
                 problem("styles: folder " + std::to_string(folder.first) + " holds fewer than 2 styles");
+    }
+
+    // No picture is fine (the program paints one when it is first shown); a
+    // picture must decode at the preview size.
+    void checkSamplePicture(const std::string& which, int styleId) {
+        osk::ImageRGBA picture;
+        try {
+            osk::QueryOne query(connection_,
+                                "SELECT `previewImage` FROM styles WHERE id = " + std::to_string(styleId) + ";");
+            query.bind(picture);
+            query.execute();
+        } catch (const std::exception& e) {
+            problem(which + "its sample picture does not decode: " + e.what());
+            return;
+        }
+        if (picture.isValid() && (picture.width != kPreviewWidth || picture.height != kPreviewHeight))
+            problem(which + "its sample picture is not 460 x 360");
     }
 
     void checkMember(const std::string& which, const std::string& text, int library) {
@@ -282,6 +289,32 @@ private:
 };
 
 }  // namespace
+
+const std::vector<RangedColumn>& rangedStyleColumns() {
+    static const std::vector<RangedColumn> columns = {
+        {"renderScale", "global", "renderScale"},
+        {"lineLength", "basic", "length"},
+        {"renderWidth", "basic", "width"},
+        {"alpha", "basic", "alpha"},
+        {"penWidth", "basic", "penWidth"},
+        {"noise", "basic", "noise"},
+        {"textureScale", "texture", "scale"},
+        {"textureThickness", "texture", "thickness"},
+        {"azimuth", "3D", "azimuth"},
+        {"elevation", "3D", "elevation"},
+        {"width45", "3D", "width45"},
+        {"softness", "3D", "softness"},
+        {"satVar", "color", "s_var"},
+        {"hueVar", "color", "h_var"},
+        {"lightVar", "color", "l_var"},
+        {"satShift", "color", "satShift"},
+        {"hueShift", "color", "hueShift"},
+        {"lightShift", "color", "lightShift"},
+        {"intensityRamp", "penandink", "ramp"},
+        {"freq", "penandink", "freq"},
+    };
+    return columns;
+}
 
 std::vector<std::string> templateProblems(sqlite3x::sqlite3_connection& connection) {
     return Checker(connection).run();

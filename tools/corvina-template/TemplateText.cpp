@@ -38,11 +38,11 @@ std::string Record::where(const Entry* entry) const {
     return file + ":" + std::to_string(entry ? entry->line : line) + ": ";
 }
 
-void Record::fail(const Entry& entry, const std::string& what) const {
-    throw TemplateError(where(&entry) + what);
-}
+void Record::fail(const Entry& entry, const std::string& what) const { throw TemplateError(where(&entry) + what); }
 
-void Record::fail(const std::string& what) const { throw TemplateError(where() + "[" + kind + " " + name + "] " + what); }
+void Record::fail(const std::string& what) const {
+    throw TemplateError(where() + "[" + kind + " " + name + "] " + what);
+}
 
 std::vector<Record> parseRecords(const std::string& text, const std::string& fileName) {
     std::vector<Record> records;
@@ -122,8 +122,8 @@ std::vector<double> numbers(const Record& record, const Entry& entry, size_t cou
 
 uint32_t colour(const Record& record, const Entry& entry) {
     const std::string& text = entry.value;
-    const bool hex = text.size() == 7 && text[0] == '#' &&
-                     text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+    const bool hex =
+        text.size() == 7 && text[0] == '#' && text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
     if (!hex) record.fail(entry, entry.key + " wants a colour written #rrggbb, not '" + text + "'");
     const uint32_t rgb = static_cast<uint32_t>(std::strtoul(text.c_str() + 1, nullptr, 16));
     const uint32_t r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
