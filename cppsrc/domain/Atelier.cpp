@@ -28,6 +28,9 @@
 
 namespace osk {
 
+// Both globals live here, the facade first: statics of one file are destroyed in reverse
+// order, so a core still held at exit is destroyed while the facade global it clears exists.
+std::shared_ptr<AeIntf> atelierIntfGlobal;
 std::shared_ptr<Atelier> atelierGlobal;
 
 Atelier::Atelier(const std::string& databasePath, unsigned previewWidth, unsigned previewHeight)

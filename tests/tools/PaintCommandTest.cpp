@@ -96,6 +96,14 @@ TEST_F(PaintCommandTest, DetailZeroIsTheSingleRunAndPassesAddToIt) {
     ASSERT_EQ(result.code, 0) << result.err;
     EXPECT_TRUE(readFile(plain) == readFile(zero));
     EXPECT_FALSE(readFile(plain) == readFile(two));
+    // The program paints the same and leaves cleanly with its core still open.
+    const std::string program = dir.file("program.png");
+    const auto run = osk_test::runBinary("paint '" + detailed + "' -o '" + program +
+                                             "' --seed 3 --detail 2 --quiet --data-dir '" + dataDir + "'",
+                                         dir);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(readFile(program) == readFile(two));
     ImageRGBA painting;
     ASSERT_TRUE(osk::oskaImageIO.loadImage(two, painting));
     EXPECT_EQ(painting.width, 160u);
