@@ -129,8 +129,8 @@ void DetailPainter::measurePhoto() {
     const int width = static_cast<int>(image.width), height = static_cast<int>(image.height);
     for (int by = 0; by < blocksY_; ++by) {
         std::fill(sums.begin(), sums.end(), 0u);
-        const int top = by * block_, bottom = std::min(height, top + block_);
-        for (int y = top; y < bottom; ++y) {
+        const int firstRow = by * block_, endRow = std::min(height, firstRow + block_);
+        for (int y = firstRow; y < endRow; ++y) {
             const uint32_t* row = image.row(y);
             for (int x = 0; x < width; ++x) {
                 uint32_t* sum = &sums[static_cast<std::size_t>(x / block_) * 3];
@@ -141,7 +141,7 @@ void DetailPainter::measurePhoto() {
             }
         }
         for (int bx = 0; bx < blocksX_; ++bx) {
-            const int count = (std::min(width, (bx + 1) * block_) - bx * block_) * (bottom - top);
+            const int count = (std::min(width, (bx + 1) * block_) - bx * block_) * (endRow - firstRow);
             float* mean = &means[(static_cast<std::size_t>(by) * blocksX_ + bx) * 3];
             for (int c = 0; c < 3; ++c) mean[c] = static_cast<float>(sums[static_cast<std::size_t>(bx) * 3 + c]) / count;
         }
@@ -182,18 +182,18 @@ double DetailPainter::cellDifference(int index, Point<int>& aim) const {
     int blocks = 0;
     for (int by = cy * cellBlocks_; by < std::min(blocksY_, (cy + 1) * cellBlocks_); ++by)
         for (int bx = cx * cellBlocks_; bx < std::min(blocksX_, (cx + 1) * cellBlocks_); ++bx) {
-            const int left = bx * block_, right = std::min(width, left + block_);
-            const int bottom = by * block_, top = std::min(height, bottom + block_);
+            const int firstColumn = bx * block_, endColumn = std::min(width, firstColumn + block_);
+            const int firstRow = by * block_, endRow = std::min(height, firstRow + block_);
             uint32_t sum[3] = {0, 0, 0};
-            for (int y = bottom; y < top; ++y) {
+            for (int y = firstRow; y < endRow; ++y) {
                 const uint32_t* row = painting.row(y);
-                for (int x = left; x < right; ++x) {
+                for (int x = firstColumn; x < endColumn; ++x) {
                     sum[0] += row[x] & 0xFF;
                     sum[1] += (row[x] >> 8) & 0xFF;
                     sum[2] += (row[x] >> 16) & 0xFF;
                 }
             }
-            const float pixels = static_cast<float>((right - left) * (top - bottom));
+            const float pixels = static_cast<float>((endColumn - firstColumn) * (endRow - firstRow));
             const float* photo = &photoMeans_[(static_cast<std::size_t>(by) * blocksX_ + bx) * 3];
             double difference = 0.0;
             for (int c = 0; c < 3; ++c) difference += std::fabs(static_cast<float>(sum[c]) / pixels - photo[c]);
@@ -202,7 +202,7 @@ double DetailPainter::cellDifference(int index, Point<int>& aim) const {
             ++blocks;
             if (difference > worst) {
                 worst = difference;
-                aim = Point<int>((left + right) / 2, (bottom + top) / 2);
+                aim = Point<int>((firstColumn + endColumn) / 2, (firstRow + endRow) / 2);
             }
         }
     return blocks > 0 ? total / blocks : 0.0;
@@ -239,13 +239,20 @@ void DetailPainter::paintNext() {
     // The bursts at its neighbours may have mended it since it was measured.
     if (cellDifference(index, targets_[index]) <= kThreshold) return;
     ++attempts_[index];
-    ApplySettings& settings = core_.settings;
-    const int areaSize = settings.areaSize, density = settings.density;
-    settings.areaSize = areaSize_;
-    settings.density = kBurstDensity;
-    core_.project().autoPaint(targets_[index], 1.0f, style_);
-    settings.areaSize = areaSize;
-    settings.density = density;
+    {
+        // The spread and density of the burst, for the burst only: the settings are the user's.
+        struct BurstSettings {
+            ApplySettings& settings;
+            const int areaSize = settings.areaSize, density = settings.density;
+            ~BurstSettings() {
+                settings.areaSize = areaSize;
+                settings.density = density;
+            }
+        } saved{core_.settings};
+        core_.settings.areaSize = areaSize_;
+        core_.settings.density = kBurstDensity;
+        core_.project().autoPaint(targets_[index], 1.0f, style_);
+    }
     ++bursts_;
     ++totalBursts_;
 }

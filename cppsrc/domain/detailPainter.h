@@ -3,24 +3,25 @@
 // what was smaller than a stroke (eyes, twigs, window frames) comes back while the
 // broad areas keep their big brush marks.
 //
-// Pass k paints with the current style's stroke width and length divided by 2^k
-// (never below the smallest the style's parameters allow) and the spread of a burst
-// divided alike. It compares the painting with the photograph on a grid of cells of
-// about the pass's stroke length, both averaged over blocks of about half a stroke
-// width so that brush texture does not count, and aims bursts at the cells whose
-// difference is above a threshold, each at the cell's block that differs most. The
-// cells found are painted in random order, then measured again; a pass ends when no
-// cell is above the threshold, when each cell still above it has had its bursts, or
-// when the pass's stroke budget is spent. Every decision depends on counts and on
-// the painting, never on the clock, so with the same seed a run repeats exactly.
+// Pass k paints with a copy of the current style whose stroke width and length are
+// divided by 2^k (never below the smallest the parameter table allows). It compares
+// the painting with the photograph on a grid of cells about one stroke length of the
+// pass wide, both averaged over blocks of half a stroke width so that brush texture
+// does not count, and aims small bursts at the cells whose difference is above a
+// threshold, each at the cell's block that differs most. Only the quarter of the
+// cells where the photograph has the most structure (feature-map gradient) are
+// painted at all: elsewhere the broad strokes stay, whatever they differ by. The
+// cells found are painted in random order and measured again; a pass ends when no
+// cell is above the threshold, when every cell still above it has had two bursts, or
+// when the pass's stroke budget is spent (then the cells that differ most go first).
+// Every decision depends on counts and on the painting, never on the clock, so with
+// the same seed a run repeats exactly however its slices fall.
 //
-// The passes are one undo step. A caller that wants the painting before the passes
-// and the passes as one undo step opens the snapshot itself before the first run
-// (manuallySaveUndo) and commits it after the passes: the painter commits only a
-// snapshot it opened.
+// The passes are one undo step. A caller that wants a painting and its passes as one
+// undo step opens the snapshot itself before the painting (manuallySaveUndo) and
+// commits it after the passes: the painter commits only a snapshot it opened.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -99,8 +99,8 @@ TEST_F(DetailPainterTest, PassesPaintOnlyWhereThePaintingMissesTheDetail) {
     const double width = style->settings.basic.renderWidth;
     const int length = style->settings.basic.lineLength;
 
-    // The first pass's strokes are half as long as the style's and start within its cells'
-    // spread of a cell that touches the patch.
+    // In the first pass a cell, a stroke and twice the spread are each half the style's length:
+    // from a cell next to the patch, no stroke reaches further than one and a half lengths.
     const int reach = length / 2 + length;
     const Rect<int> allowed(kPatch.left() - reach, kPatch.top() - reach, kPatch.right() + reach,
                             kPatch.bottom() + reach);
