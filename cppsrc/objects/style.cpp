@@ -6,13 +6,7 @@
 
 #include "image/ColorUtils.h"
 #include "objects/parameters.h"
-
-// The preview renderer is built on top of the style; the engine also builds
-// without it, in which case no style ever holds a preview.
-#if __has_include("objects/styleSample.h")
 #include "objects/styleSample.h"
-#define OSK_HAS_STYLE_SAMPLE 1
-#endif
 
 namespace osk {
 
@@ -314,7 +308,6 @@ void Style::randShiftColor(uint32_t& color, RandomFP<double>& rng) const {
     color = (color & 0xFF000000u) | static_cast<uint32_t>(b2) << 16 | static_cast<uint32_t>(b1) << 8 | b0;
 }
 
-#ifdef OSK_HAS_STYLE_SAMPLE
 std::shared_ptr<StyleSample> Style::sample() {
     if (!m_sample) m_sample = std::make_shared<StyleSample>(connection, id, *this);
     return m_sample;
@@ -325,10 +318,6 @@ void Style::resetSample() {
 }
 
 void Style::saveSample() { sample()->save(); }
-#else
-void Style::resetSample() {}
-void Style::saveSample() {}
-#endif
 
 uint32_t shadeColor(uint32_t color, int level) {
     const uint32_t lv = clampLevel(level);

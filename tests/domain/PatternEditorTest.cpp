@@ -6,9 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "domain/Atelier.h"
+#include "domain/Folder.h"
+#include "domain/Folders.h"
 #include "domain/patternEditorCtrl.h"
 #include "objects/Pattern.h"
+#include "support/AtelierFixture.h"
 #include "support/FixtureDb.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -302,3 +307,75 @@ TEST_F(PatternEditorTest, NeedsAPatternAndAWayToAsk) {
 }
 
 }  // namespace
+
+// The editor inside a running application core, saving into its pattern folder.
+class PatternEditorSaveTest : public PatternEditorTest {
+protected:
+    void SetUp() override {
+        osk_test::createAtelierDatabase(dir.file("ae.db"));
+        osk::atelierGlobal = std::make_shared<osk::Atelier>(dir.file("ae.db"), osk_test::kFixturePreviewWidth,
+                                                            osk_test::kFixturePreviewHeight);
+        folder = osk::atelierGlobal->patternFolders().currentFolder();
+    }
+    void TearDown() override { osk::atelierGlobal.reset(); }
+
+    Pattern reloaded(int id) { return Pattern(osk::atelierGlobal->dbCon(), id); }
+
+    osk_test::TempDir dir;
+    std::shared_ptr<osk::Folder<Pattern>> folder;
+};
+
+TEST_F(PatternEditorSaveTest, NewPatternIsAppendedToTheCurrentFolderAndMadeCurrent) {
+    ASSERT_EQ(folder->elements.size(), 3u);
+    editNewPattern();
+    editor->toolSelected(osk::PatternEditor::Pencil);
+    drag({{10, 10}, {50, 60}, {90, 10}});
+    editor->addVariantClick();
+    drag({{20, 200}, {120, 200}, {220, 200}});
+    answer = true;
+    editor->closeSelected();
+
+    EXPECT_EQ(questions.back().second, "Do you want to save it?");
+    ASSERT_EQ(folder->elements.size(), 4u);
+    EXPECT_EQ(folder->current(), pattern);
+    EXPECT_EQ(folder->currentIndex, 3);
+    EXPECT_GE(pattern->id, 0);
+    EXPECT_FALSE(pattern->modified);
+    const Pattern stored = reloaded(pattern->id);
+    ASSERT_EQ(stored.frames.size(), 2u);
+    EXPECT_EQ(pointsOf(stored.frames[0]), (std::vector<std::vector<Point<int>>>{{{10, 10}, {50, 60}, {90, 10}}}));
+    EXPECT_EQ(pointsOf(stored.frames[1]), (std::vector<std::vector<Point<int>>>{{{20, 200}, {220, 200}}}));
+}
+
+TEST_F(PatternEditorSaveTest, NewPatternWithoutStrokesIsNotKept) {
+    editNewPattern();
+    editor->addVariantClick();
+    answer = true;
+    editor->closeSelected();
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(folder->elements.size(), 3u);
+    EXPECT_EQ(folder->currentIndex, 0);
+    EXPECT_EQ(pattern->id, -1);
+}
+
+TEST_F(PatternEditorSaveTest, ChangedStoredPatternIsSavedInPlace) {
+    folder->current(1);
+    edit(folder->current());
+    editor->openSelected();
+    const int id = pattern->id;
+    // Bars: the first stroke runs from (0, 0) to (0, 80); move its lower end.
+    drag({{2, 78}, {30, 90}, {30, 90}});
+    editor->setCurrentFrame(1);
+    editor->eraseVariantClick();
+    answer = true;
+    editor->closeSelected();
+
+    EXPECT_EQ(questions.back().second, "Do you want to save your changes?");
+    EXPECT_EQ(folder->elements.size(), 3u);
+    EXPECT_EQ(pattern->id, id);
+    EXPECT_FALSE(pattern->modified);
+    const Pattern stored = reloaded(id);
+    ASSERT_EQ(stored.frames.size(), 1u) << "the erased variant is gone";
+    EXPECT_EQ(stored.frames[0][0].points, (std::vector<Point<int>>{{0, 0}, {30, 90}}));
+    EXPECT_EQ(stored.frames[0].size(), 3u);
+}

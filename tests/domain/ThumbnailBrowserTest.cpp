@@ -10,6 +10,7 @@
 #include "domain/thumbnailBrowser.h"
 #include "objects/brushesThumbInterface.h"
 #include "objects/colorsThumbInterface.h"
+#include "objects/patternThumbInterface.h"
 #include "objects/textureThumbInterface.h"
 
 using osk::ImageRGBA;
@@ -113,7 +114,7 @@ void expectCanvas(uint32_t count, uint32_t rows, int width, int height) {
 }  // namespace
 
 TEST(ThumbnailBrowserLayout, CanvasSizesOfEachKindFollowTheItemCount) {
-    // brushes 208 x (54 r - 4), textures 410 x (98 r + 18), colours 139 x (17 r + 3)
+    // brushes 208 x (54 r - 4), textures 410 x (98 r + 18), patterns 304 x (98 r + 6), colours 139 x (17 r + 3)
     expectCanvas<osk::BrushesThumbInterface>(0, 0, 208, 0);
     expectCanvas<osk::BrushesThumbInterface>(1, 1, 208, 50);
     expectCanvas<osk::BrushesThumbInterface>(3, 3, 208, 158);
@@ -122,6 +123,9 @@ TEST(ThumbnailBrowserLayout, CanvasSizesOfEachKindFollowTheItemCount) {
     expectCanvas<osk::TextureThumbInterface>(4, 1, 410, 116);
     expectCanvas<osk::TextureThumbInterface>(5, 2, 410, 214);
     expectCanvas<osk::TextureThumbInterface>(9, 3, 410, 312);
+    expectCanvas<osk::PatternThumbInterface>(0, 0, 304, 6);
+    expectCanvas<osk::PatternThumbInterface>(1, 1, 304, 104);
+    expectCanvas<osk::PatternThumbInterface>(4, 2, 304, 202);
     expectCanvas<osk::ColorsThumbInterface>(0, 0, 139, 3);
     expectCanvas<osk::ColorsThumbInterface>(64, 8, 139, 139);
     expectCanvas<osk::ColorsThumbInterface>(65, 9, 139, 156);
