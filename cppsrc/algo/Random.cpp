@@ -36,10 +36,14 @@ int checkedHigh(int low, int high) {
 
 RandomInt::RandomInt(int low, int high) : distribution(low, checkedHigh(low, high)) {}
 
-RandomCoords::RandomCoords(const Point<int>& maxPoint)
+RandomCoords::RandomCoords(const Point<int>& maxPoint) : RandomCoords(maxPoint, RandomBase::clockSeed()) {}
+
+// Seeds go to the generators as they are: a first x draw of 0 seeds y with 0,
+// not from the clock, so a seeded sequence always repeats.
+RandomCoords::RandomCoords(const Point<int>& maxPoint, uint32_t seed)
     : xGenerator(0, maxPoint.x), yGenerator(0, maxPoint.y) {
-    xGenerator.randomize(0);
-    yGenerator.randomize(static_cast<uint32_t>(xGenerator()));
+    xGenerator.engine().seed(seed);
+    yGenerator.engine().seed(static_cast<uint32_t>(xGenerator()));
 }
 
 Point<int> RandomCoords::operator()() {

@@ -70,10 +70,12 @@ private:
 };
 
 // Random pixel positions in [0, max.x] x [0, max.y]. The x generator is
-// clock-seeded; the y generator is seeded with the first x draw.
+// clock-seeded, or seeded with the given seed so that a run can be repeated;
+// the y generator is seeded with the first x draw.
 class RandomCoords {
 public:
     explicit RandomCoords(const Point<int>& maxPoint);
+    RandomCoords(const Point<int>& maxPoint, uint32_t seed);
 
     // Draws y first, then x.
     Point<int> operator()();

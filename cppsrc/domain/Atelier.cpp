@@ -9,6 +9,7 @@
 
 #include "db/SqlHelper.h"
 #include "domain/Folders.h"
+#include "domain/aeInterface.h"
 #include "domain/preferences.h"
 #include "domain/project.h"
 #include "domain/thumbnailBrowser.h"
@@ -53,9 +54,13 @@ Atelier::Atelier(const std::string& databasePath, unsigned previewWidth, unsigne
     getBalloonImage(*balloon_);
 
     styleFolders_->currentFolder()->current(0);
+    // Set last, so that the facade never refers to a core whose construction failed.
+    atelierIntfGlobal = std::make_shared<AeIntf>(*this, true);
 }
 
-Atelier::~Atelier() = default;
+Atelier::~Atelier() {
+    if (atelierIntfGlobal && &atelierIntfGlobal->core() == this) atelierIntfGlobal.reset();
+}
 
 // ---- projects -------------------------------------------------------------------------------
 

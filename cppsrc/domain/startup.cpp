@@ -104,6 +104,31 @@ void startUp(const uint32_t* highlightColor) {
 
 }  // namespace
 
+LaunchMessage launchStatusMessage(int status) {
+    switch (status) {
+        case LaunchNoSupportFolder:
+            return {"It was impossible to create the Support Directory", "Make sure you have the correct permissions"};
+        case LaunchDatabaseReady:
+        case LaunchCoreReady:
+            return {"", ""};
+        case LaunchUpgradeFailed:
+            return {"Your Corvina database is old.", "Unable to Update Corvina DataBase"};
+        case LaunchNoTemporaryCopy:
+            return {"Impossible to create a temporary file", "Make sure you have the correct permissions"};
+        case LaunchTemplateCopyFailed:
+            return {"Impossible to copy a temporary file to the support folder",
+                    "Make sure you have the correct permissions"};
+        case LaunchRecoveryFailed:
+            return {"There was an error opening Corvina database.",
+                    "It was necessary to recover the database, but it failed again"};
+        case LaunchReplaceFailed:
+            return {"Database update failed.", "Make sure you have the correct permissions"};
+        default:
+            return {"There was an undetermined error while launching Corvina",
+                    "Please go to the option:\nCorvina > Reset Corvina"};
+    }
+}
+
 void initAe() { startUp(nullptr); }
 
 void initAe(uint32_t highlightColor) { startUp(&highlightColor); }

@@ -22,6 +22,14 @@ enum LaunchStatus {
     LaunchCoreReady = 8,
 };
 
+// The message of a launch status, as title and detail; both empty for the
+// statuses that need no message (2 and 8).
+struct LaunchMessage {
+    const char* title;
+    const char* detail;
+};
+LaunchMessage launchStatusMessage(int status);
+
 extern int launchStatus;
 // The support folder; project workspaces are written there too.
 extern std::string workspaceFolderPath;

@@ -104,11 +104,12 @@ void BitmapStrkRndr::addPoint(const Point<int>& p) {
     hasLastPoint = true;
 }
 
+// A line ends where it first leaves the painting, whichever edge that is.
 void BitmapStrkRndr::simulSingleStroke(Rect<int>& rect, const Point<int>& start, int width, int height) {
     Turtle walker(start, directions[0]);
     for (int i = 0; i < pathLength; ++i) {
         const Rect<int> b = walker.bounds();
-        if (b.left() < 1 || b.top() < 1 || b.right() > width || b.bottom() > height) break;
+        if (b.left() < 0 || b.top() < 0 || b.right() >= width || b.bottom() >= height) break;
         rect.update(b.topLeft, b.bottomRight);
         walker.direction = directions[i];
         walker.step();
@@ -120,13 +121,13 @@ void BitmapStrkRndr::calcBounds(int width, int height, Rect<int>& rect) {
     forEachParallelLine([&](const Point<int>& p, int, bool) { simulSingleStroke(rect, p, width, height); });
     if (!rect.isValid()) return;
     if (rect.right() == rect.left()) {
-        if (rect.right() < width)
+        if (rect.right() < width - 1)
             ++rect.right();
         else if (rect.left() > 0)
             --rect.left();
     }
     if (rect.bottom() == rect.top()) {
-        if (rect.bottom() < height)
+        if (rect.bottom() < height - 1)
             ++rect.bottom();
         else if (rect.top() > 0)
             --rect.top();
@@ -135,7 +136,7 @@ void BitmapStrkRndr::calcBounds(int width, int height, Rect<int>& rect) {
 
 bool BitmapStrkRndr::checkLimits(const Rect<int>& rect) {
     if (!rect.isValid()) return false;
-    if (rect.left() < 2 || rect.top() < 2 || rect.right() > 20000 || rect.bottom() > 20000) return false;
+    if (rect.left() < 0 || rect.top() < 0 || rect.right() > 20000 || rect.bottom() > 20000) return false;
     const long long area = (static_cast<long long>(rect.right()) - rect.left()) *
                            (static_cast<long long>(rect.bottom()) - rect.top());
     return area > 24;

@@ -124,6 +124,23 @@ TEST(RandomCoordsTest, PointsStayInsideAndCoverTheCorners) {
     EXPECT_EQ(single(), osk::Point<int>(0, 0));
 }
 
+TEST(RandomCoordsTest, SeededPointsFollowTheBoostSequences) {
+    // x from the seed, y from the first x draw; each point draws y first.
+    boost::mt19937 xEngine(77u);
+    boost::uniform_int<int> xRange(0, 640), yRange(0, 480);
+    boost::mt19937 yEngine(static_cast<uint32_t>(xRange(xEngine)));
+    osk::RandomCoords coords(osk::Point<int>(640, 480), 77u);
+    for (int i = 0; i < 100; ++i) {
+        const int y = yRange(yEngine);
+        const int x = xRange(xEngine);
+        ASSERT_EQ(coords(), osk::Point<int>(x, y)) << "point " << i;
+    }
+
+    // A first x draw of 0 seeds y with 0 as well, not from the clock.
+    osk::RandomCoords a(osk::Point<int>(0, 1000), 1u), b(osk::Point<int>(0, 1000), 2u);
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(a(), b());
+}
+
 TEST(RandomShiftPointTest, UsesFirstDrawForRadiusAndSecondForAngle) {
     osk::RandomFP<double> rng;
     osk::RandomFP<double> reference;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -106,14 +107,15 @@ TEST(StrokeChangedArea, GrowsByTheMarginAndCutsToThePainting) {
     EXPECT_EQ(osk::changedArea(Rect<int>(1, 1, 5, 5), 5, ImageRGBA()), empty);  // no painting at all
 }
 
-TEST(BitmapStrokeLimits, AcceptOnlyBoundsClearOfTheEdgeAndNotTiny) {
+TEST(BitmapStrokeLimits, AcceptBoundsInsideThePaintingThatAreNotTiny) {
     struct Case {
         Rect<int> rect;
         bool accepted;
     } cases[] = {
         {Rect<int>(2, 2, 10, 10), true},
-        {Rect<int>(1, 2, 10, 10), false},
-        {Rect<int>(2, 1, 10, 10), false},
+        {Rect<int>(0, 0, 10, 10), true},  // touching the first column and row
+        {Rect<int>(-1, 2, 10, 10), false},
+        {Rect<int>(2, -1, 10, 10), false},
         {Rect<int>(2, 2, 20001, 10), false},
         {Rect<int>(2, 2, 10, 20001), false},
         {Rect<int>(2, 2, 20000, 20000), true},
@@ -198,22 +200,26 @@ TEST(BitmapStrokeParallelLines, AlternateOutwardFromThePath) {
 }
 
 TEST(BitmapStrokeBounds, SingleColumnOrRowIsWidened) {
-    StepFixture f(makeCurve({{50, 50}, {50, 50}, {50, 50}, {50, 50}}));
-    f.renderer.directions = {0};
-    f.renderer.pathLength = 1;
-    f.renderer.brushWidth = 1;
-    Rect<int> rect(Rect<int>::Empty);
-    f.renderer.calcBounds(240, 180, rect);
-    EXPECT_EQ(rect, Rect<int>(50, 50, 51, 51));
-
-    // At the right and bottom edges the extra column and row go inwards.
-    StepFixture edge(makeCurve({{240, 180}, {240, 180}, {240, 180}, {240, 180}}));
-    edge.renderer.directions = {0};
-    edge.renderer.pathLength = 1;
-    edge.renderer.brushWidth = 1;
-    Rect<int> edgeRect(Rect<int>::Empty);
-    edge.renderer.calcBounds(240, 180, edgeRect);
-    EXPECT_EQ(edgeRect, Rect<int>(239, 179, 240, 180));
+    // One step of one line from start, on a 240 x 180 painting.
+    const struct {
+        Point<int> start;
+        Rect<int> bounds;
+    } cases[] = {
+        {{50, 50}, Rect<int>(50, 50, 51, 51)},
+        // In the last column and row of the painting the extra column and row go inwards.
+        {{239, 179}, Rect<int>(238, 178, 239, 179)},
+        // A line starting outside the painting has no bounds.
+        {{240, 90}, Rect<int>(Rect<int>::Empty)},
+    };
+    for (const auto& c : cases) {
+        StepFixture f(makeCurve({c.start, c.start, c.start, c.start}));
+        f.renderer.directions = {0};
+        f.renderer.pathLength = 1;
+        f.renderer.brushWidth = 1;
+        Rect<int> rect(Rect<int>::Empty);
+        f.renderer.calcBounds(240, 180, rect);
+        EXPECT_EQ(rect, c.bounds) << c.start.x << "," << c.start.y;
+    }
 }
 
 TEST(BitmapStrokeStoreRule, InnerLinesStoreTheBrushAndEdgeLinesItsWeightedValue) {
@@ -418,31 +424,34 @@ TEST(BitmapStrokeRendering, BlendModesChangeOnlyWhatTheySay) {
     EXPECT_TRUE(osk_test::changedRect(colorOnly, normal).isValid());
 }
 
-TEST(BitmapStrokeRendering, StrokesAtThePaintingsEdges) {
-    // Starting one pixel from the left edge: dropped entirely.
-    {
+TEST(BitmapStrokeRendering, StrokesRunningOffAnyEdgeAreClippedThere) {
+    // The painting is 240 x 180; row 0 is its bottom row.
+    enum Edge { Left, Right, Bottom, Top };
+    struct Case {
+        const char* name;
+        Point<int> from, to;
+        Edge edge;
+    } cases[] = {
+        {"off the left", {60, 90}, {-200, 90}, Left},
+        {"off the right", {180, 90}, {400, 90}, Right},
+        {"off the bottom", {120, 60}, {120, -200}, Bottom},
+        {"off the top", {120, 120}, {120, 400}, Top},
+        {"from one pixel off the left", {1, 90}, {80, 90}, Left},
+        {"from row 0", {120, 0}, {120, 80}, Bottom},
+    };
+    for (const Case& c : cases) {
         PaintingFixture f;
         const ImageRGBA before(f.destination);
         osk::Style style = osk_test::makeTestStyle();
         BitmapStrkRndr renderer(f.brushes, f.textures, f.source, f.destination, f.settings, false);
         const Rect<int> rect = renderer.draw(osk_test::makeStrokeData(0xFF000000, 0xFF000000),
-                                             osk_test::makeArc({1, 90}, {80, 90}, 0), &style, DrawMode::Bezier);
-        EXPECT_FALSE(rect.isValid());
-        EXPECT_FALSE(osk_test::changedRect(before, f.destination).isValid());
-    }
-    // Running off the right edge: clipped at the edge.
-    {
-        PaintingFixture f;
-        const ImageRGBA before(f.destination);
-        osk::Style style = osk_test::makeTestStyle();
-        BitmapStrkRndr renderer(f.brushes, f.textures, f.source, f.destination, f.settings, false);
-        const Rect<int> rect = renderer.draw(osk_test::makeStrokeData(0xFF000000, 0xFF000000),
-                                             osk_test::makeArc({180, 90}, {400, 90}, 0), &style, DrawMode::Bezier);
-        ASSERT_TRUE(rect.isValid());
-        EXPECT_EQ(rect.right(), 239);
+                                             osk_test::makeArc(c.from, c.to, 0), &style, DrawMode::Bezier);
+        ASSERT_TRUE(rect.isValid()) << c.name;
+        osk_test::expectWithinPainting(rect, f.destination);
+        EXPECT_TRUE(osk_test::changesInside(before, f.destination, rect)) << c.name;
         const Rect<int> changed = osk_test::changedRect(before, f.destination);
-        EXPECT_GE(changed.right(), 236);
-        EXPECT_TRUE(osk_test::changesInside(before, f.destination, rect));
+        const int gap[] = {changed.left(), 239 - changed.right(), changed.top(), 179 - changed.bottom()};
+        EXPECT_LE(gap[c.edge], 2) << c.name << ": the paint stops short of the edge";
     }
 }
 

@@ -24,7 +24,8 @@ struct Console {
 };
 
 // Exit codes of the program.
-enum ExitCode { Success = 0, Failure = 1, UsageProblem = 2 };
+// Interrupted follows the shell convention for a program stopped by Ctrl-C.
+enum ExitCode { Success = 0, Failure = 1, UsageProblem = 2, Interrupted = 130 };
 
 // Thrown by a command for a malformed command line; the dispatcher prints the
 // message and the command's usage and exits with UsageProblem.
