@@ -15,6 +15,8 @@
 #include "TemplateCore.h"
 #include "TemplateText.h"
 #include "db/sqlite/sqlite3x.h"
+#include "domain/Atelier.h"
+#include "domain/aeInterface.h"
 #include "objects/parameters.h"
 #include "support/ExpectError.h"
 #include "support/TestSupport.h"
@@ -338,9 +340,12 @@ TEST(TemplateCheck, StartsTheCoreOnACopyOnly) {
     fs::copy_file(kTemplate, copy);
     const std::string before = osk_test::readFile(copy);
     const auto parameters = osk::parameters;
+    const auto facade = osk::atelierIntfGlobal;
     EXPECT_EQ(corvina_template::coreStartFailure(copy), "");
     EXPECT_TRUE(osk_test::readFile(copy) == before);
     EXPECT_EQ(osk::parameters, parameters);
+    EXPECT_EQ(osk::atelierIntfGlobal, facade);
+    EXPECT_EQ(osk::atelierGlobal, nullptr);
     EXPECT_FALSE(fs::exists(copy + ".core"));
 
     {
