@@ -256,6 +256,8 @@ TEST_F(TemplateSources, AFaultFailsTheBuildWithItsPlaceAndKeepsTheOldFile) {
         {"params.txt", "type = float", "type = Float", "does not convert: Invalid type"},
         {"bitmaps.txt", "weave = 64 45", "weave = 63 45", "weave wants an even number of threads"},
         {"folders.txt", "id = 3", "id = 10", "folder 3 must be the first style folder"},
+        {"styles.txt", "colorMode = Duotone", "colorMode = MultiColors\npalette = #ffffff #00ff0",
+         "palette wants a colour written #rrggbb, not '#00ff0'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.to);
@@ -293,7 +295,8 @@ TEST(TemplateCheck, ReportsEveryFaultOfAShippedDatabase) {
         {"UPDATE styles SET previewImage_id=99 WHERE id=3;", "its previewImage_id names no preview photo"},
         {"UPDATE styles SET lineLength=1000 WHERE id=4;", "lineLength lies outside its parameter range"},
         {"UPDATE styles SET scanWidth=0.5 WHERE id=5;", "scanWidth is below 1"},
-        {"UPDATE styles SET colorMode=2 WHERE id=6;", "colorMode is not a known value"},
+        {"UPDATE styles SET colorMode=3 WHERE id=6;", "colorMode is not a known value"},
+        {"UPDATE styles SET colorMode=2 WHERE id=6;", "paints MultiColors without a palette"},
         {"UPDATE styles SET borderLimit=300 WHERE id=6;", "borderLimit does not fit a byte"},
         {"UPDATE styles SET folder_id=1 WHERE id=7;", "its folder is no style folder"},
         {"DELETE FROM styles WHERE folder_id=4 AND id > (SELECT min(id) FROM styles WHERE folder_id=4);",
