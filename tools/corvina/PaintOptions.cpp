@@ -28,7 +28,7 @@ const char* const kPaintUsage =
     "                        the style's name alone will do when it is unique\n"
     "                        (default: the first style of the first folder)\n"
     "  --coverage F          paint until this share of the picture is painted,\n"
-    "                        more than 0 and at most 1 (default 0.98)\n"
+    "                        more than 0 and at most 1 (default 0.995)\n"
     "  --steps N             instead: apply the style at N random points, as the\n"
     "                        desktop's Apply All does (1 to 10000000)\n"
     "  --max-side N          first shrink the photo so that its longer side is at\n"
