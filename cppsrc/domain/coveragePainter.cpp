@@ -118,8 +118,7 @@ bool CoveragePainter::runSlice(double seconds) {
     return !done_;
 }
 
-void CoveragePainter::finish() {
-    fprintf(stderr, "DEBUG end %ld apps painted %ld givenUp %ld of %zu\n", applications_, painted_, givenUp_, samples_.size()); facade_.manuallyCommitSavedUndo(); }
+void CoveragePainter::finish() { facade_.manuallyCommitSavedUndo(); }
 
 // Apply-all's own painting at random points, measured every few bursts.
 void CoveragePainter::randomSlice(double seconds) {
