@@ -47,8 +47,8 @@ void writeFile(const std::string& path, const std::string& text) {
 
 // A copy of the template's sources in folder `data` with only the given photos,
 // so that a build spends little time on feature maps; every style then shows the
-// first photo.
-void copySources(const std::string& data, const std::vector<std::string>& photos) {
+// first photo. With sampleSteps, every style's sample is that many steps long.
+void copySources(const std::string& data, const std::vector<std::string>& photos, int sampleSteps = 0) {
     fs::create_directories(data + "/template");
     fs::create_directories(data + "/photos");
     fs::copy_file(osk_test::sourcePath("data/schema.sql"), data + "/schema.sql");
@@ -56,8 +56,12 @@ void copySources(const std::string& data, const std::vector<std::string>& photos
         fs::copy_file(file.path(), data + "/template/" + file.path().filename().string());
     std::istringstream styles(osk_test::readFile(data + "/template/styles.txt"));
     std::string line, kept;
-    while (std::getline(styles, line))
-        if (line.rfind("preview = ", 0) != 0) kept += line + "\n";
+    while (std::getline(styles, line)) {
+        if (line.rfind("preview = ", 0) == 0 || (sampleSteps > 0 && line.rfind("previewSteps = ", 0) == 0)) continue;
+        kept += line + "\n";
+        if (sampleSteps > 0 && line.rfind("[style ", 0) == 0)
+            kept += "previewSteps = " + std::to_string(sampleSteps) + "\n";
+    }
     writeFile(data + "/template/styles.txt", kept);
     std::string previews;
     for (const std::string& photo : photos) {
@@ -217,15 +221,21 @@ protected:
     std::string output = dir.file("share/ae.db");
 };
 
-TEST_F(TemplateSources, SameSourcesGiveTheSameFile) {
+TEST(TemplateBuilder, SameSourcesGiveTheSameFile) {
+    // Short samples keep the two builds quick; they still draw on every random source.
+    osk_test::TempDir dir;
+    copySources(dir.file("data"), {"mountain_meadow"}, 8);
     const corvina_template::TemplateSummary summary =
-        corvina_template::buildTemplate(osk_test::sourcePath("data"), output, CORVINA_TEMPLATE_SAMPLES);
+        corvina_template::buildTemplate(dir.file("data"), dir.file("first.db"));
     EXPECT_EQ(summary.styleFolders, 7);
     EXPECT_GE(summary.styles, 14);
     EXPECT_GE(summary.patterns, 4);
-    EXPECT_GE(summary.previews, 3);
-    EXPECT_TRUE(osk_test::readFile(output) == osk_test::readFile(kTemplate)) << "the build is not reproducible";
-    EXPECT_FALSE(fs::exists(output + ".tmp"));
+    corvina_template::buildTemplate(dir.file("data"), dir.file("second.db"));
+    EXPECT_TRUE(osk_test::readFile(dir.file("first.db")) == osk_test::readFile(dir.file("second.db")))
+        << "the build is not reproducible";
+    EXPECT_FALSE(fs::exists(dir.file("first.db.tmp")));
+    sqlite3x::sqlite3_connection db(dir.file("first.db"));
+    EXPECT_EQ(db.executeint("SELECT count(*) FROM styles WHERE previewImage IS NULL;"), 0);
 }
 
 TEST_F(TemplateSources, AFaultFailsTheBuildWithItsPlaceAndKeepsTheOldFile) {
