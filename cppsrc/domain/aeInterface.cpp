@@ -13,8 +13,6 @@
 
 namespace osk {
 
-std::shared_ptr<AeIntf> atelierIntfGlobal;
-
 AeIntf::AeIntf(Atelier& core, bool flipped)
     : core_(core),
       flipped_(flipped),
