@@ -24,8 +24,8 @@ done
 mkdir -p "$work/ten"
 for i in $(seq 1 10); do cp "$photos/mountain_meadow_1733x1153.jpg" "$work/ten/meadow$i.jpg"; done
 for jobs in 1 2; do
-    start=$(date +%s.%N)
+    start=$(date +%s%N)
     "$corvina" paint "$work"/ten/*.jpg -o "$work/out$jobs" --jobs "$jobs" --seed 1 --quiet
-    end=$(date +%s.%N)
-    echo "ten 2 MP photos, --jobs $jobs: $(echo "$end - $start" | bc) s"
+    end=$(date +%s%N)
+    echo "ten 2 MP photos, --jobs $jobs: $(( (end - start) / 1000000 )) ms"
 done
