@@ -1,5 +1,6 @@
 #include "image/OskaImageIO.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <istream>
 #include <memory>
@@ -131,10 +132,13 @@ std::shared_ptr<MallocMem<void>> imageToMem_Vips(const ImageRGBA& image, Encodin
     try {
         const VImage picture = CreateVipsFromImageRGBA(image);
         switch (format.value) {
-            case EncodingFormat::JPEG:
+            case EncodingFormat::JPEG: {
                 // JPEG has no alpha: the colour bands are kept as they are.
-                picture.extract_band(0, VImage::option()->set("n", 3)).write_to_buffer(".jpg", &bytes, &size);
+                vips::VOption* options = VImage::option();
+                if (format.quality > 0) options->set("Q", std::min(format.quality, 100));
+                picture.extract_band(0, VImage::option()->set("n", 3)).write_to_buffer(".jpg", &bytes, &size, options);
                 break;
+            }
             case EncodingFormat::TIFF:
                 picture.write_to_buffer(".tif", &bytes, &size,
                                         VImage::option()->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_LZW));

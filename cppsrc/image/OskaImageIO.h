@@ -26,6 +26,9 @@ struct EncodingFormat {
     static constexpr int BMP = 4;
 
     int value = 0;
+    // JPEG quality, 1 (smallest file) to 100 (best picture); 0 keeps the encoder's
+    // own default and larger values count as 100. Other formats ignore it.
+    int quality = 0;
 };
 
 // The classic codec numbers of the formats (JPEG 2, TIFF 18, PNG 13, BMP 0),

@@ -154,6 +154,25 @@ TEST(OskaImageIOFormats, JpegHasNoAlphaAndPngKeepsIt) {
     }
 }
 
+TEST(OskaImageIOFormats, JpegQualityReachesTheEncoder) {
+    const ImageRGBA image = osk_test::makeNoiseImage(64, 48, 7);
+    auto jpegSize = [&image](int quality) {
+        return oskaImageIO.imageToMem(image, EncodingFormat{EncodingFormat::JPEG, quality})->size;
+    };
+    EXPECT_LT(jpegSize(10), jpegSize(95));
+    EXPECT_EQ(jpegSize(0), jpegSize(75));     // the encoder's own default
+    EXPECT_EQ(jpegSize(500), jpegSize(100));  // too large counts as the best
+    // Other formats ignore it.
+    EXPECT_EQ(oskaImageIO.imageToMem(image, EncodingFormat{EncodingFormat::PNG, 10})->size,
+              oskaImageIO.imageToMem(image, EncodingFormat{EncodingFormat::PNG})->size);
+
+    osk_test::TempDir dir;
+    ASSERT_TRUE(oskaImageIO.saveImage(dir.file("low.jpg"), image, EncodingFormat{EncodingFormat::JPEG, 10}));
+    MallocMem<void> saved;
+    saved.read(dir.file("low.jpg"));
+    EXPECT_EQ(saved.size, jpegSize(10));
+}
+
 TEST(OskaImageIOFormats, BadFormatOrImageFailsWithoutWriting) {
     osk_test::TempDir dir;
     const ImageRGBA image = osk_test::makeAsymmetricImage(4, 4);
