@@ -518,7 +518,7 @@ void Menu::zoomOut() {
 }
 
 void Menu::showHideToolsWindow() {
-    const bool show = !tools_.toolsPanel->isVisible();
+    const bool show = tools_.toolsPanel->isHidden();
     tools_.toolsPanel->setVisible(show);
     showHideToolsMenuItem->setChecked(show);
 }
@@ -559,7 +559,7 @@ bool Menu::validateUserInterfaceItem(const QAction* item) const {
 void Menu::validateMenus() {
     for (QAction* item : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
         item->setEnabled(validateUserInterfaceItem(item));
-    if (!coreAndFacade() && tools_.toolsPanel->isVisible()) {
+    if (!coreAndFacade() && !tools_.toolsPanel->isHidden()) {
         tools_.toolsPanel->hide();
         showHideToolsMenuItem->setChecked(false);
     }
