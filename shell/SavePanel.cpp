@@ -4,10 +4,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "menu.h"
@@ -25,6 +27,12 @@ SavePanel::SavePanel(QWidget* parent, const SaveChoice& choice) : QDialog(parent
     files_->setNameFilter(QStringLiteral("Images (*.tif *.tiff *.jpg *.jpeg *.png)"));
     files_->selectFile(suggested.fileName());
     nameField_ = files_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    // The size, type and date columns as wide as what they show; the name takes the rest.
+    if (auto* list = files_->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        list->header()->setStretchLastSection(false);
+        list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
 
     format_ = new QComboBox;
     format_->addItems(Menu::mFormatsList);
@@ -45,6 +53,7 @@ SavePanel::SavePanel(QWidget* parent, const SaveChoice& choice) : QDialog(parent
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(files_);
     layout->addLayout(accessory);
+    resize(820, 520);
 
     connect(quality_, qOverload<int>(&QSpinBox::valueChanged), qualitySlider_, &QSlider::setValue);
     connect(qualitySlider_, &QSlider::valueChanged, quality_, &QSpinBox::setValue);

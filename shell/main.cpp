@@ -17,14 +17,12 @@ int main(int argc, char* argv[]) {
     osk::launchStatus = osk::LaunchUndetermined;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvina"));
-    QApplication::setApplicationVersion(QStringLiteral(CORVINA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("corvina"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/corvina/corvina.png")));
 
     QCommandLineParser options;
-    options.setApplicationDescription(QStringLiteral("Turns a photo into a painting."));
+    options.setApplicationDescription(QStringLiteral("Corvina turns a photo into a painting."));
     options.addHelpOption();
-    options.addVersionOption();
     options.addPositionalArgument(QStringLiteral("photo"), QStringLiteral("A photo to open."), QStringLiteral("[PHOTO]"));
     options.process(application);
 
