@@ -81,8 +81,11 @@ CoveragePainter::CoveragePainter(Atelier& core, AeIntf& facade, double target)
     const double radius = std::max(10.0, core_.settings.areaSize * static_cast<double>(core_.settings.scale));
     maxApplications_ = std::max(200L, std::lround(30.0 * width * height / (M_PI * radius * radius)));
     done_ = samples_.empty();
-    // One undo step for the whole run, as apply-all keeps it.
-    if (!done_) facade_.manuallySaveUndo();
+    // One undo step for the whole run, as apply-all keeps it; a snapshot the caller holds
+    // open (a run followed by detail passes) stays the caller's to commit.
+    const auto& undo = project.undoQueue();
+    ownsUndo_ = !done_ && undo && !undo->hasPendingFrame();
+    if (ownsUndo_) facade_.manuallySaveUndo();
 }
 
 double CoveragePainter::coverage() const {
@@ -118,7 +121,9 @@ bool CoveragePainter::runSlice(double seconds) {
     return !done_;
 }
 
-void CoveragePainter::finish() { facade_.manuallyCommitSavedUndo(); }
+void CoveragePainter::finish() {
+    if (ownsUndo_) facade_.manuallyCommitSavedUndo();
+}
 
 // Apply-all's own painting at random points, measured every few bursts.
 void CoveragePainter::randomSlice(double seconds) {

@@ -59,6 +59,7 @@ private:
     double target_;
     Phase phase_ = Phase::Random;
     bool done_ = false;
+    bool ownsUndo_ = false;  // the run opened the undo snapshot and commits it
     std::string refusal_;
     long applications_ = 0;
     long maxApplications_ = 0;

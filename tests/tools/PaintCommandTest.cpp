@@ -10,6 +10,7 @@
 #include "domain/Atelier.h"
 #include "image/OskaImageIO.h"
 #include "support/AtelierFixture.h"
+#include "support/StrokeFixtures.h"
 #include "support/TestSupport.h"
 
 using osk::ImageRGBA;
@@ -83,6 +84,24 @@ TEST_F(PaintCommandTest, ASeedRepeatsTheSamePaintingByteForByte) {
     EXPECT_FALSE(readFile(first) == readFile(other));
 }
 
+TEST_F(PaintCommandTest, DetailZeroIsTheSingleRunAndPassesAddToIt) {
+    // A photograph with detail smaller than the strokes.
+    const std::string detailed = dir.file("detailed.png");
+    ASSERT_TRUE(osk::oskaImageIO.saveImage(detailed, osk_test::sourcePhotoCrop(160, 120),
+                                           osk::EncodingFormat{osk::EncodingFormat::PNG}));
+    const std::string plain = dir.file("plain.png"), zero = dir.file("zero.png"), two = dir.file("two.png");
+    ASSERT_EQ(paint({detailed, "-o", plain, "--seed", "3"}).code, 0);
+    ASSERT_EQ(paint({detailed, "-o", zero, "--seed", "3", "--detail", "0"}).code, 0);
+    const auto result = paint({detailed, "-o", two, "--seed", "3", "--detail", "2"});
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_TRUE(readFile(plain) == readFile(zero));
+    EXPECT_FALSE(readFile(plain) == readFile(two));
+    ImageRGBA painting;
+    ASSERT_TRUE(osk::oskaImageIO.loadImage(two, painting));
+    EXPECT_EQ(painting.width, 160u);
+    EXPECT_GE(paintedShare(painting), 0.97);
+}
+
 TEST_F(PaintCommandTest, OptionsShapeTheCanvas) {
     const std::string out = dir.file("small.bmp");
     ASSERT_EQ(paint({photo, "-o", out, "--size", "80x50", "--steps", "2", "--background", "#102030"}).code, 0);
@@ -126,6 +145,7 @@ TEST_F(PaintCommandTest, BadInputFailsWithOneLineAndWritesNothing) {
         {{photo, "-o", dir.file("out.gif")}, 2, "out.gif"},
         {{photo}, 2, "-o OUT"},
         {{photo, "-o", out, "--coverage", "1.5"}, 2, "--coverage"},
+        {{photo, "-o", out, "--detail", "9"}, 2, "--detail"},
         {{photo, "-o", out, "--background", "red"}, 2, "#RRGGBB"},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // corvina paint PHOTO... -o OUT: the whole job without the desktop. Opens the photo,
 // creates a project on the user's database, paints it in a style until the picture
-// is covered (or for a number of apply-all steps) and writes the painting.
+// is covered (or for a number of apply-all steps), adds the detail passes asked for
+// and writes the painting.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,7 @@
 #include "domain/aeInterface.h"
 #include "domain/applyAllController.h"
 #include "domain/coveragePainter.h"
+#include "domain/detailPainter.h"
 #include "domain/project.h"
 #include "image/OskaImageIO.h"
 #include "rendering/PaintEngine.h"
@@ -222,6 +224,14 @@ int paintOne(const PaintOptions& options, const std::string& photoPath, const st
         if (!interrupted) painting.update(1.0, strokes, secondsSince(phase), true);
     }
     painting.finish();
+    if (refusal.empty() && !interrupted && options.detail > 0) {
+        ProgressBar detail(console, !options.quiet, "Detail passes " + name);
+        osk::DetailPainter painter(core, facade, options.detail);
+        while (!interrupted && painter.runSlice(0.1)) detail.update(painter.progress(), strokes, secondsSince(phase));
+        refusal = painter.refusal();
+        if (!interrupted) detail.update(1.0, strokes, secondsSince(phase), true);
+        detail.finish();
+    }
     timings.painting = secondsSince(phase);
     timings.strokes = strokes;
     if (!refusal.empty()) {

@@ -31,6 +31,9 @@ const char* const kPaintUsage =
     "                        more than 0 and at most 1 (default 0.995)\n"
     "  --steps N             instead: apply the style at N random points, as the\n"
     "                        desktop's Apply All does (1 to 10000000)\n"
+    "  --detail N            then paint N detail passes (0 to 4; default 0), each\n"
+    "                        with strokes half the size of the one before, only\n"
+    "                        where the painting still differs from the photo\n"
     "  --max-side N          first shrink the photo so that its longer side is at\n"
     "                        most N pixels (16 to 20000)\n"
     "  --size WxH            first resample the photo to W x H pixels (16 to 20000)\n"
@@ -154,6 +157,9 @@ PaintOptions parsePaintOptions(const std::vector<std::string>& args) {
             keep();
         } else if (readOption(args, i, "--steps", value)) {
             options.steps = static_cast<int>(parseInteger("--steps", value, 1, 10000000));
+            keep();
+        } else if (readOption(args, i, "--detail", value)) {
+            options.detail = static_cast<int>(parseInteger("--detail", value, 0, 4));
             keep();
         } else if (readOption(args, i, "--max-side", value)) {
             options.maxSide = static_cast<int>(parseInteger("--max-side", value, 16, 20000));

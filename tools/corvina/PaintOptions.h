@@ -18,6 +18,7 @@ struct PaintOptions {
     std::string style;  // empty: the style the core selects at start-up
     double coverage = 0.995;
     int steps = 0;      // > 0: that many apply-all steps instead of a coverage
+    int detail = 0;     // detail passes after the painting
     int maxSide = 0;
     int width = 0, height = 0;
     bool onPhoto = false;
