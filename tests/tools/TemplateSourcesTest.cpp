@@ -249,6 +249,8 @@ TEST_F(TemplateSources, AFaultFailsTheBuildWithItsPlaceAndKeepsTheOldFile) {
     } cases[] = {
         {"styles.txt", "lineLength = 60", "lineLength = 999", "lineLength = 999: lineLength out of limits"},
         {"styles.txt", "brush = flat-bristle", "brush = flat-bristel", "'flat-bristel' is not a brush of bitmaps.txt"},
+        {"styles.txt", "brush = flat-bristle filbert-bristle round-medium", "brush = flat-bristle filbert-bristel",
+         "'filbert-bristel' is not a brush of bitmaps.txt"},
         {"styles.txt", "folder = Oil painting", "folder = Patterns", "'Patterns' is not a style folder"},
         {"styles.txt", "bristleBrushType = LargeThreads", "bristleBrushType = Threads", "Invalid Value"},
         {"patterns.txt", "frame\nstroke = ", "frame\nstroke = 10,10\nstroke = ", "a stroke needs at least two points"},

@@ -311,7 +311,15 @@ void Builder::applyStyleSetting(osk::Style& style, SamplePlan& plan, const Recor
     osk::StyleSettings& s = style.settings;
     const std::map<std::string, Apply> settings = {
         {"folder", [&] { folder = folderId(record, entry, 0); }},
-        {"brush", [&] { style.setBrushes({member(record, entry, kBrushLibrary)}); }},
+        {"brush",
+         [&] {
+             // A brush set: the painting picks one of the brushes for each stroke.
+             std::vector<osk::UniqueID> brushes;
+             std::istringstream names(entry.value);
+             for (std::string name; names >> name;) brushes.push_back(member(record, {entry.key, name, entry.line}, kBrushLibrary));
+             if (brushes.empty()) record.fail(entry, "brush names at least one brush of bitmaps.txt");
+             style.setBrushes(brushes);
+         }},
         {"texture", [&] { style.setTextureUID(member(record, entry, kTextureLibrary)); }},
         {"preview",
          [&] {
