@@ -68,20 +68,6 @@ struct GalleryOptions {
     bool quiet = false;
 };
 
-long long wholeNumber(const std::string& option, const std::string& text, long long low, long long high) {
-    std::size_t used = 0;
-    long long value = 0;
-    try {
-        value = std::stoll(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used == 0 || used != text.size() || value < low || value > high)
-        throw UsageError(option + " wants a whole number from " + std::to_string(low) + " to " +
-                         std::to_string(high) + ", not '" + text + "'");
-    return value;
-}
-
 GalleryOptions parseGalleryOptions(const std::vector<std::string>& args) {
     GalleryOptions options;
     std::vector<std::string> photos;
@@ -92,11 +78,11 @@ GalleryOptions parseGalleryOptions(const std::vector<std::string>& args) {
         } else if (readOption(args, i, "--folder", value)) {
             options.folder = value;
         } else if (readOption(args, i, "--cell", value)) {
-            options.cell = static_cast<int>(wholeNumber("--cell", value, 16, 2000));
+            options.cell = static_cast<int>(parseInteger("--cell", value, 16, 2000));
         } else if (readOption(args, i, "--seed", value)) {
-            options.seed = std::to_string(wholeNumber("--seed", value, 0, 4294967295LL));
+            options.seed = std::to_string(parseInteger("--seed", value, 0, 4294967295LL));
         } else if (readOption(args, i, "--jobs", value)) {
-            options.jobs = static_cast<int>(wholeNumber("--jobs", value, 1, 256));
+            options.jobs = static_cast<int>(parseInteger("--jobs", value, 1, 256));
         } else if (readOption(args, i, "--data-dir", value)) {
             options.dataDir = value;
         } else if (args[i] == "-q" || args[i] == "--quiet") {

@@ -58,8 +58,6 @@ const char* const kPaintUsage =
     "Example:\n"
     "  corvina paint holiday.jpg -o holiday-painted.png --style \"Oil painting/Impasto\"\n";
 
-namespace {
-
 long long parseInteger(const std::string& option, const std::string& text, long long low, long long high) {
     std::size_t used = 0;
     long long value = 0;
@@ -73,6 +71,8 @@ long long parseInteger(const std::string& option, const std::string& text, long 
                          std::to_string(high) + ", not '" + text + "'");
     return value;
 }
+
+namespace {
 
 double parseNumber(const std::string& option, const std::string& text, double low, double high,
                    bool lowIncluded) {

@@ -44,6 +44,9 @@ PaintOptions parsePaintOptions(const std::vector<std::string>& args);
 // UsageError for an extension we do not write.
 osk::EncodingFormat formatForPath(const std::string& path);
 
+// The whole number text holds, from low to high; UsageError naming the option otherwise.
+long long parseInteger(const std::string& option, const std::string& text, long long low, long long high);
+
 // "#RRGGBB" (the '#' may be left out) as a pixel word; UsageError otherwise.
 uint32_t parseColor(const std::string& text);
 
