@@ -104,7 +104,7 @@ TEST_F(PaintCommandTest, DetailZeroIsTheSingleRunAndPassesAddToIt) {
 
 TEST_F(PaintCommandTest, OptionsShapeTheCanvas) {
     const std::string out = dir.file("small.bmp");
-    ASSERT_EQ(paint({photo, "-o", out, "--size", "80x50", "--steps", "2", "--background", "#102030"}).code, 0);
+    ASSERT_EQ(paint({photo, "-o", out, "--size", "80x50", "--steps", "2", "--area", "5", "--seed", "3", "--background", "#102030"}).code, 0);
     ImageRGBA painting;
     ASSERT_TRUE(osk::oskaImageIO.loadImage(out, painting));
     EXPECT_EQ(painting.width, 80u);
