@@ -84,6 +84,7 @@ Menu::Menu(QWidget& window, PaintView& canvas, PaintViewController& paintViewCon
     applyAllItem = new QAction(QStringLiteral("Apply All…"), this);
     applyAllItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
     connect(applyAllItem, &QAction::triggered, &paintViewController, &PaintViewController::applyAll);
+    waitSheet_ = new WaitDialog(&window_);
     repeatApplyAllItem = new QAction(QStringLiteral("Repeat Apply All"), this);
     repeatApplyAllItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(repeatApplyAllItem, &QAction::triggered, &paintViewController, &PaintViewController::repeatApplyAll);
@@ -237,7 +238,6 @@ void Menu::projectSetupClosed(bool cancelled) {
 
 void Menu::endProjectSetup() {
     if (!imgBeforeSetup.isValid()) return;
-    if (!waitSheet_) waitSheet_ = new WaitDialog(&window_);
     waitSheet_->setMessage(QStringLiteral("Analyzing image. Please wait..."));
     waitSheet_->show();
     // Set-up keeps this thread busy: let the sheet appear first.

@@ -87,7 +87,6 @@ public:
     void setSelectedFileFormat(int index);
     bool doSave(const QString& path);
     void copy();
-    int selectedFileFormatIndex() const { return mSelectedFileFormatIndex; }
     int jpegQuality() const { return mJpegQuality; }
     const QString& saveFileName() const { return mSaveFileName; }
     bool saveAllowed() const;
@@ -176,7 +175,7 @@ private:
     bool mProjectOptionsCancelPressed = false;
 
     QPointer<ProjectOptionsDialog> projectsOptionsSheet_;
-    QPointer<WaitDialog> waitSheet_;
+    WaitDialog* waitSheet_;
     QPointer<DatabaseResetDialog> dataBaseResetWindow_;
 };
 

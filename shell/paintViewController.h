@@ -68,7 +68,6 @@ public:
     QString applyAllStopReason() const;
     osk::ApplyAllController::State applyAllState() const;
     ApplyAllDialog* applyAllSheet() const;
-    double sliceSeconds() const { return sliceSeconds_; }
     void setSliceSeconds(double seconds) { sliceSeconds_ = seconds; }
 
     // The core is about to be replaced (database reset): nothing may keep its facade.

@@ -6,14 +6,17 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 
 #include "MainWindow.h"
+#include "NotificationHub.h"
 #include "ProjectOptionsDialog.h"
 #include "SavePanel.h"
+#include "WaitDialog.h"
 #include "ShellFixture.h"
 #include "ShellTest.h"
 #include "domain/Atelier.h"
@@ -106,6 +109,35 @@ private slots:
         QCOMPARE(const_cast<osk::Project&>(project).result().at(100, 100), 0xFF1E140Au);
         QCOMPARE(shell->view().size(), QSize(240, 180));
         QVERIFY(shell->menu().saveAllowed());
+    }
+
+    void waitSheetShowsTheSetUpProgress() {
+        struct Seen {
+            bool sheetVisible;
+            QString message;
+            int sheetProgress;
+            int statusProgress;
+        };
+        QVector<Seen> seen;
+        QObject listener;
+        // Registered after the windows, so this sees each percentage once they did.
+        NotificationHub::instance().observe(Notification::BottomProgBarAdvanced, &listener,
+                                            [this, &seen](QObject*, const QVariantMap&) {
+                                                WaitDialog* sheet = shell->menu().waitSheet();
+                                                seen.append({sheet->isVisible(), sheet->message(), sheet->progress(),
+                                                             shell->window().setupProgressBar()->value()});
+                                            });
+        QVERIFY(shell->openPhoto(shell->writePhoto("photo.png", 120, 90)));
+        QVERIFY(seen.size() >= 3);
+        for (const Seen& each : seen) {
+            QVERIFY(each.sheetVisible);
+            QCOMPARE(each.message, QStringLiteral("Analyzing image. Please wait..."));
+            QCOMPARE(each.sheetProgress, each.statusProgress);
+        }
+        QCOMPARE(seen.last().sheetProgress, 100);
+        QVERIFY(!shell->menu().waitSheet()->isVisible());
+        QCOMPARE(shell->menu().waitSheet()->message(), QStringLiteral("Please wait..."));
+        QVERIFY(!shell->window().setupProgressBar()->isVisible());
     }
 
     void optionsCanPaintOverThePhoto() {
