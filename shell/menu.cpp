@@ -485,25 +485,17 @@ void Menu::resetDatabase() { afterUnsavedCheck(ResetDatabaseAfterSave, [this] { 
 
 // ---- other commands --------------------------------------------------------------------------------
 
-void Menu::undo() {
-    if (!projectOpen()) return;
-    osk::Rect<int> rect(osk::Rect<int>::Empty);
-    try {
-        osk::atelierIntfGlobal->undo(rect);
-    } catch (const std::runtime_error&) {
-        return;  // nothing to undo
-    }
-    canvas_.markDirty(rect);
-    NotificationHub::instance().post(Notification::UpdateStatusInformation, this);
-}
+void Menu::undo() { historyStep(&osk::AeIntf::undo); }
 
-void Menu::redo() {
+void Menu::redo() { historyStep(&osk::AeIntf::redo); }
+
+void Menu::historyStep(void (osk::AeIntf::*step)(osk::Rect<int>&)) {
     if (!projectOpen()) return;
     osk::Rect<int> rect(osk::Rect<int>::Empty);
     try {
-        osk::atelierIntfGlobal->redo(rect);
+        (osk::atelierIntfGlobal.get()->*step)(rect);
     } catch (const std::runtime_error&) {
-        return;  // nothing to redo
+        return;  // nothing to undo or redo
     }
     canvas_.markDirty(rect);
     NotificationHub::instance().post(Notification::UpdateStatusInformation, this);

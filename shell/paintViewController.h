@@ -84,6 +84,7 @@ signals:
 private:
     void projectStarted();
     void startApplyAllSlice();
+    void queueSliceWhileRunning(const osk::ApplyAllController& controller);
     void openSheet();
     // The run of the current facade, made when first needed; null without a facade.
     osk::ApplyAllController* run() const;
