@@ -602,8 +602,9 @@ bool saveProject(const QString& path, int formatIndex, int jpegQuality) {
     }
     facade.zoomFactor(zoom);
     if (!picture) return false;
-    return oskaImageIO.saveImage(QFile::encodeName(path).toStdString(), *picture,
-                                 osk::EncodingFormat{formats[formatIndex], jpegQuality});
+    osk::EncodingFormat format{formats[formatIndex]};
+    format.jpegQuality = jpegQuality;
+    return oskaImageIO.saveImage(QFile::encodeName(path).toStdString(), *picture, format);
 }
 
 QImage destinationImageFlipped() {

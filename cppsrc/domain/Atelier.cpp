@@ -28,6 +28,9 @@
 
 namespace osk {
 
+// Both globals live here, the facade first: globals die in reverse order, so a core
+// still alive at exit can let go of its facade while the facade's global exists.
+std::shared_ptr<AeIntf> atelierIntfGlobal;
 std::shared_ptr<Atelier> atelierGlobal;
 
 Atelier::Atelier(const std::string& databasePath, unsigned previewWidth, unsigned previewHeight)

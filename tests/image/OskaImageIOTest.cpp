@@ -154,23 +154,29 @@ TEST(OskaImageIOFormats, JpegHasNoAlphaAndPngKeepsIt) {
     }
 }
 
-TEST(OskaImageIOFormats, JpegQualityReachesTheEncoder) {
-    const ImageRGBA image = osk_test::makeNoiseImage(64, 48, 7);
-    auto jpegSize = [&image](int quality) {
-        return oskaImageIO.imageToMem(image, EncodingFormat{EncodingFormat::JPEG, quality})->size;
-    };
-    EXPECT_LT(jpegSize(10), jpegSize(95));
-    EXPECT_EQ(jpegSize(0), jpegSize(75));     // the encoder's own default
-    EXPECT_EQ(jpegSize(500), jpegSize(100));  // too large counts as the best
-    // Other formats ignore it.
-    EXPECT_EQ(oskaImageIO.imageToMem(image, EncodingFormat{EncodingFormat::PNG, 10})->size,
-              oskaImageIO.imageToMem(image, EncodingFormat{EncodingFormat::PNG})->size);
+TEST(OskaImageIOFormats, OpaquePicturesAreWrittenWithoutAlphaAndSettingsApply) {
+    const ImageRGBA opaque = osk_test::makeAsymmetricImage(64, 48);
+    for (int format : {EncodingFormat::PNG, EncodingFormat::TIFF}) {
+        const auto block = oskaImageIO.imageToMem(opaque, EncodingFormat{format});
+        EXPECT_EQ(VImage::new_from_buffer(block->data, block->size, "").bands(), 3);
+        ImageRGBA back;
+        ASSERT_TRUE(oskaImageIO.memToImage(back, *block));
+        EXPECT_EQ(std::memcmp(back.pixels, opaque.pixels, opaque.byteSize), 0);
+    }
 
-    osk_test::TempDir dir;
-    ASSERT_TRUE(oskaImageIO.saveImage(dir.file("low.jpg"), image, EncodingFormat{EncodingFormat::JPEG, 10}));
-    MallocMem<void> saved;
-    saved.read(dir.file("low.jpg"));
-    EXPECT_EQ(saved.size, jpegSize(10));
+    const ImageRGBA noise = osk_test::makeNoiseImage(64, 48, 5);
+    EncodingFormat low{EncodingFormat::JPEG}, high{EncodingFormat::JPEG};
+    low.jpegQuality = 20;
+    high.jpegQuality = 98;
+    EXPECT_LT(oskaImageIO.imageToMem(noise, low)->size, oskaImageIO.imageToMem(noise, high)->size);
+
+    EncodingFormat fast{EncodingFormat::PNG};
+    fast.pngCompression = 0;
+    const auto stored = oskaImageIO.imageToMem(opaque, fast);
+    EXPECT_GT(stored->size, oskaImageIO.imageToMem(opaque, EncodingFormat{EncodingFormat::PNG})->size);
+    ImageRGBA back;
+    ASSERT_TRUE(oskaImageIO.memToImage(back, *stored));
+    EXPECT_EQ(std::memcmp(back.pixels, opaque.pixels, opaque.byteSize), 0);
 }
 
 TEST(OskaImageIOFormats, BadFormatOrImageFailsWithoutWriting) {

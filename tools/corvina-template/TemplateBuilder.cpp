@@ -359,6 +359,19 @@ void Builder::applyStyleSetting(osk::Style& style, SamplePlan& plan, const Recor
         {"satShift", [&] { style.setSatShift(whole()); }},
         {"hueShift", [&] { style.setHueShift(whole()); }},
         {"lightShift", [&] { style.setLightShift(whole()); }},
+        {"palette",
+         [&] {
+             std::istringstream words(entry.value);
+             std::string word;
+             style.multicolorReset();
+             int count = 0;
+             while (words >> word) {
+                 style.multicolorAdd(colour(record, Entry{entry.key, word, entry.line}));
+                 ++count;
+             }
+             if (count < 1 || count > osk::ColorSettings::multicolorCapacity)
+                 record.fail(entry, "palette wants 1 to 12 colours written #rrggbb");
+         }},
         {"foreColor", [&] { style.setForeColor(colour(record, entry)); }},
         {"backColor", [&] { style.setBackColor(colour(record, entry)); }},
         // These three have no setter: the program changes them only by loading a style.

@@ -16,7 +16,7 @@ struct PaintOptions {
     std::vector<std::string> photos;
     std::string out;
     std::string style;  // empty: the style the core selects at start-up
-    double coverage = 0.98;
+    double coverage = 0.995;
     int steps = 0;      // > 0: that many apply-all steps instead of a coverage
     int maxSide = 0;
     int width = 0, height = 0;
