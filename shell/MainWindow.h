@@ -30,7 +30,6 @@ public:
     PaintViewController& paintViewController() const { return *paintViewController_; }
     tbToolsCtrlr& toolBar() const { return *tools_; }
     ToolsPanelController& toolsPanel() const { return *toolsPanel_; }
-    QScrollArea* canvasScrollArea() const { return scrollArea_; }
     QLabel* statusText() const { return status_; }
     QProgressBar* setupProgressBar() const { return progress_; }
     QSlider* blendSlider() const { return blend_; }

@@ -27,7 +27,6 @@ public:
 
     void post(const QString& name, QObject* sender = nullptr, const QVariantMap& userInfo = {});
     void enqueue(const QString& name, QObject* sender = nullptr);
-    bool isQueued(const QString& name) const { return queued_.contains(name); }
 
     // Calls handler(sender, userInfo) for every notification of this name while
     // receiver lives.

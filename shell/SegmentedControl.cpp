@@ -12,15 +12,14 @@ SegmentedControl::SegmentedControl(QWidget* parent) : QWidget(parent) {
     connect(&group_, &QButtonGroup::idClicked, this, &SegmentedControl::segmentSelected);
 }
 
-void SegmentedControl::addSegment(const QString& label, int tag, const QString& toolTip) {
+void SegmentedControl::addSegment(const QString& label, const QString& toolTip) {
     auto* button = new QToolButton;
     button->setText(label);
     button->setToolTip(toolTip);
     button->setCheckable(true);
     button->setAutoRaise(false);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    group_.addButton(button, segmentCount());
-    tags_.append(tag);
+    group_.addButton(button, static_cast<int>(group_.buttons().size()));
     layout()->addWidget(button);
 }
 
@@ -29,10 +28,6 @@ int SegmentedControl::selectedSegment() const { return group_.checkedId(); }
 void SegmentedControl::setSelectedSegment(int segment) {
     const QSignalBlocker blocker(group_);
     if (QAbstractButton* button = group_.button(segment)) button->setChecked(true);
-}
-
-int SegmentedControl::tagOfSegment(int segment) const {
-    return segment >= 0 && segment < tags_.size() ? tags_[segment] : -1;
 }
 
 QToolButton* SegmentedControl::segmentButton(int segment) const {

@@ -1,4 +1,4 @@
-// A row of buttons of which exactly one is selected, each carrying a tag.
+// A row of buttons of which exactly one is selected.
 #pragma once
 
 #include <QButtonGroup>
@@ -11,14 +11,12 @@ class SegmentedControl : public QWidget {
 public:
     explicit SegmentedControl(QWidget* parent = nullptr);
 
-    void addSegment(const QString& label, int tag, const QString& toolTip = QString());
+    void addSegment(const QString& label, const QString& toolTip = QString());
     // -1 when none is selected.
     int selectedSegment() const;
     // Selects without emitting segmentSelected.
     void setSelectedSegment(int segment);
-    int tagOfSegment(int segment) const;
     QToolButton* segmentButton(int segment) const;
-    int segmentCount() const { return static_cast<int>(group_.buttons().size()); }
 
 signals:
     // The user chose a segment.
@@ -26,5 +24,4 @@ signals:
 
 private:
     QButtonGroup group_;
-    QVector<int> tags_;
 };

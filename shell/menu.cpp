@@ -84,6 +84,7 @@ Menu::Menu(QWidget& window, PaintView& canvas, PaintViewController& paintViewCon
     applyAllItem = new QAction(QStringLiteral("Apply All…"), this);
     applyAllItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
     connect(applyAllItem, &QAction::triggered, &paintViewController, &PaintViewController::applyAll);
+    waitSheet_ = new WaitDialog(&window_);
     repeatApplyAllItem = new QAction(QStringLiteral("Repeat Apply All"), this);
     repeatApplyAllItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(repeatApplyAllItem, &QAction::triggered, &paintViewController, &PaintViewController::repeatApplyAll);
@@ -237,7 +238,6 @@ void Menu::projectSetupClosed(bool cancelled) {
 
 void Menu::endProjectSetup() {
     if (!imgBeforeSetup.isValid()) return;
-    if (!waitSheet_) waitSheet_ = new WaitDialog(&window_);
     waitSheet_->setMessage(QStringLiteral("Analyzing image. Please wait..."));
     waitSheet_->show();
     // Set-up keeps this thread busy: let the sheet appear first.
@@ -485,25 +485,17 @@ void Menu::resetDatabase() { afterUnsavedCheck(ResetDatabaseAfterSave, [this] { 
 
 // ---- other commands --------------------------------------------------------------------------------
 
-void Menu::undo() {
-    if (!projectOpen()) return;
-    osk::Rect<int> rect(osk::Rect<int>::Empty);
-    try {
-        osk::atelierIntfGlobal->undo(rect);
-    } catch (const std::runtime_error&) {
-        return;  // nothing to undo
-    }
-    canvas_.markDirty(rect);
-    NotificationHub::instance().post(Notification::UpdateStatusInformation, this);
-}
+void Menu::undo() { historyStep(&osk::AeIntf::undo); }
 
-void Menu::redo() {
+void Menu::redo() { historyStep(&osk::AeIntf::redo); }
+
+void Menu::historyStep(void (osk::AeIntf::*step)(osk::Rect<int>&)) {
     if (!projectOpen()) return;
     osk::Rect<int> rect(osk::Rect<int>::Empty);
     try {
-        osk::atelierIntfGlobal->redo(rect);
+        (osk::atelierIntfGlobal.get()->*step)(rect);
     } catch (const std::runtime_error&) {
-        return;  // nothing to redo
+        return;  // nothing to undo or redo
     }
     canvas_.markDirty(rect);
     NotificationHub::instance().post(Notification::UpdateStatusInformation, this);
@@ -610,8 +602,9 @@ bool saveProject(const QString& path, int formatIndex, int jpegQuality) {
     }
     facade.zoomFactor(zoom);
     if (!picture) return false;
-    return oskaImageIO.saveImage(QFile::encodeName(path).toStdString(), *picture,
-                                 osk::EncodingFormat{formats[formatIndex], jpegQuality});
+    osk::EncodingFormat format{formats[formatIndex]};
+    format.jpegQuality = jpegQuality;
+    return oskaImageIO.saveImage(QFile::encodeName(path).toStdString(), *picture, format);
 }
 
 QImage destinationImageFlipped() {

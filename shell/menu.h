@@ -25,6 +25,9 @@ class ProjectOptionsDialog;
 class Prompts;
 class ToolsPanelController;
 class WaitDialog;
+namespace osk {
+class AeIntf;
+}
 
 class Menu : public QObject {
     Q_OBJECT
@@ -87,7 +90,6 @@ public:
     void setSelectedFileFormat(int index);
     bool doSave(const QString& path);
     void copy();
-    int selectedFileFormatIndex() const { return mSelectedFileFormatIndex; }
     int jpegQuality() const { return mJpegQuality; }
     const QString& saveFileName() const { return mSaveFileName; }
     bool saveAllowed() const;
@@ -149,6 +151,8 @@ private:
     void showSavePanel();
     void runActionAfterSave(bool saved);
     void quit();
+    // Undo or redo on the facade, then the canvas and the status line.
+    void historyStep(void (osk::AeIntf::*step)(osk::Rect<int>&));
     // Runs a command that replaces the painting once the user agreed (and saved).
     void afterUnsavedCheck(ActionAfterSave followUp, const std::function<void()>& action);
 
@@ -176,7 +180,7 @@ private:
     bool mProjectOptionsCancelPressed = false;
 
     QPointer<ProjectOptionsDialog> projectsOptionsSheet_;
-    QPointer<WaitDialog> waitSheet_;
+    WaitDialog* waitSheet_;
     QPointer<DatabaseResetDialog> dataBaseResetWindow_;
 };
 

@@ -117,9 +117,7 @@ void PaintViewController::repeatApplyAll() {
     osk::ApplyAllController* controller = run();
     if (!controller) return;
     controller->repeat();
-    if (controller->state() == osk::ApplyAllController::Running)
-        NotificationHub::instance().enqueue(Notification::StartApplyAll, this);
-    emit applyAllChanged();
+    queueSliceWhileRunning(*controller);
     openSheet();
 }
 
@@ -127,8 +125,12 @@ void PaintViewController::applyAllStartStopContinue() {
     osk::ApplyAllController* controller = run();
     if (!controller) return;
     controller->startStopContinue();
-    // A pause takes effect in the slice already queued, which commits the undo step.
-    if (controller->state() == osk::ApplyAllController::Running)
+    queueSliceWhileRunning(*controller);
+}
+
+// A pause takes effect in the slice already queued, which commits the undo step.
+void PaintViewController::queueSliceWhileRunning(const osk::ApplyAllController& controller) {
+    if (controller.state() == osk::ApplyAllController::Running)
         NotificationHub::instance().enqueue(Notification::StartApplyAll, this);
     emit applyAllChanged();
 }

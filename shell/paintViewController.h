@@ -68,7 +68,6 @@ public:
     QString applyAllStopReason() const;
     osk::ApplyAllController::State applyAllState() const;
     ApplyAllDialog* applyAllSheet() const;
-    double sliceSeconds() const { return sliceSeconds_; }
     void setSliceSeconds(double seconds) { sliceSeconds_ = seconds; }
 
     // The core is about to be replaced (database reset): nothing may keep its facade.
@@ -85,6 +84,7 @@ signals:
 private:
     void projectStarted();
     void startApplyAllSlice();
+    void queueSliceWhileRunning(const osk::ApplyAllController& controller);
     void openSheet();
     // The run of the current facade, made when first needed; null without a facade.
     osk::ApplyAllController* run() const;

@@ -9,11 +9,11 @@
 
 tbToolsCtrlr::tbToolsCtrlr(QObject* parent) : QObject(parent) {
     toolsControl = new SegmentedControl;
-    toolsControl->addSegment(QStringLiteral("Auto"), AutoSegment, QStringLiteral("Strokes around the pointer"));
-    toolsControl->addSegment(QStringLiteral("Pattern"), PatternSegment, QStringLiteral("Stamps of the current pattern"));
-    toolsControl->addSegment(QStringLiteral("Free-hand"), FreehandSegment, QStringLiteral("One stroke along your hand"));
-    toolsControl->addSegment(QStringLiteral("Band"), BandSegment, QStringLiteral("A band of strokes along a curve"));
-    toolsControl->addSegment(QStringLiteral("Eraser"), EraserSegment, QStringLiteral("No painting tool"));
+    toolsControl->addSegment(QStringLiteral("Auto"), QStringLiteral("Strokes around the pointer"));
+    toolsControl->addSegment(QStringLiteral("Pattern"), QStringLiteral("Stamps of the current pattern"));
+    toolsControl->addSegment(QStringLiteral("Free-hand"), QStringLiteral("One stroke along your hand"));
+    toolsControl->addSegment(QStringLiteral("Band"), QStringLiteral("A band of strokes along a curve"));
+    toolsControl->addSegment(QStringLiteral("Eraser"), QStringLiteral("No painting tool"));
     connect(toolsControl, &SegmentedControl::segmentSelected, this, &tbToolsCtrlr::selectTool);
 
     itemMenuAuto = new QAction(QStringLiteral("Auto"), this);

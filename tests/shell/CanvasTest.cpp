@@ -18,6 +18,8 @@
 #include "menu.h"
 #include "paintView.h"
 #include "paintViewController.h"
+#include "SegmentedControl.h"
+#include "tbToolsCtrlr.h"
 
 namespace {
 
@@ -161,6 +163,26 @@ private slots:
             QVERIFY(near(rgbOf(shown.pixelColor(2, bottom)), photo.at(2, 2) & 0xFFFFFF, 8));
             QVERIFY(near(rgbOf(shown.pixelColor(right, bottom)), photo.at(117, 2) & 0xFFFFFF, 8));
         }
+    }
+
+    void everyToolPaintsWithADrag_data() {
+        QTest::addColumn<int>("segment");
+        QTest::newRow("Auto") << 0;
+        QTest::newRow("Pattern") << 1;
+        QTest::newRow("Free-hand") << 2;
+        QTest::newRow("Band") << 3;
+    }
+    void everyToolPaintsWithADrag() {
+        QFETCH(int, segment);
+        QVERIFY(shell->openPhoto(shell->writePhoto("photo.png", 120, 90)));
+        shell->canvas().setAlphaBlend(100);
+        const QImage before = shell->view().grab().toImage();
+        shell->window().toolBar().selectToolInt(segment);
+        shell->window().toolBar().toolsControl->setSelectedSegment(segment);
+        shell->drag(QPoint(15, 20), QPoint(105, 70));
+        QCoreApplication::processEvents();
+        QCOMPARE(shell->project().undoQueue()->undoCount(), std::size_t(1));
+        QVERIFY(shell->view().grab().toImage() != before);
     }
 
     void dragPaintsAndUndoTakesItBack() {

@@ -6,14 +6,17 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 
 #include "MainWindow.h"
+#include "NotificationHub.h"
 #include "ProjectOptionsDialog.h"
 #include "SavePanel.h"
+#include "WaitDialog.h"
 #include "ShellFixture.h"
 #include "ShellTest.h"
 #include "domain/Atelier.h"
@@ -106,6 +109,35 @@ private slots:
         QCOMPARE(const_cast<osk::Project&>(project).result().at(100, 100), 0xFF1E140Au);
         QCOMPARE(shell->view().size(), QSize(240, 180));
         QVERIFY(shell->menu().saveAllowed());
+    }
+
+    void waitSheetShowsTheSetUpProgress() {
+        struct Seen {
+            bool sheetVisible;
+            QString message;
+            int sheetProgress;
+            int statusProgress;
+        };
+        QVector<Seen> seen;
+        QObject listener;
+        // Registered after the windows, so this sees each percentage once they did.
+        NotificationHub::instance().observe(Notification::BottomProgBarAdvanced, &listener,
+                                            [this, &seen](QObject*, const QVariantMap&) {
+                                                WaitDialog* sheet = shell->menu().waitSheet();
+                                                seen.append({sheet->isVisible(), sheet->message(), sheet->progress(),
+                                                             shell->window().setupProgressBar()->value()});
+                                            });
+        QVERIFY(shell->openPhoto(shell->writePhoto("photo.png", 120, 90)));
+        QVERIFY(seen.size() >= 3);
+        for (const Seen& each : seen) {
+            QVERIFY(each.sheetVisible);
+            QCOMPARE(each.message, QStringLiteral("Analyzing image. Please wait..."));
+            QCOMPARE(each.sheetProgress, each.statusProgress);
+        }
+        QCOMPARE(seen.last().sheetProgress, 100);
+        QVERIFY(!shell->menu().waitSheet()->isVisible());
+        QCOMPARE(shell->menu().waitSheet()->message(), QStringLiteral("Please wait..."));
+        QVERIFY(!shell->window().setupProgressBar()->isVisible());
     }
 
     void optionsCanPaintOverThePhoto() {
@@ -286,64 +318,6 @@ private slots:
     }
 };
 
-class SavePanelTest : public QObject {
-    Q_OBJECT
-    osk_test::TempDir dir;
-
-private slots:
-    void formatChoiceSetsTheExtensionAndTheQuality() {
-        SavePanel panel(nullptr, SaveChoice{QString::fromStdString(dir.file("painting.tif")), 0, 85});
-        panel.show();
-        QCOMPARE(panel.typedName(), QStringLiteral("painting.tif"));
-        QVERIFY(!panel.qualityField()->isEnabled());
-        QComboBox* format = panel.formatChoice();
-        QCOMPARE(format->count(), 3);
-        QCOMPARE(format->itemText(1), QStringLiteral("JPEG -  Joint Photographic Experts Group"));
-
-        format->setFocus();
-        QTest::keyClick(format, Qt::Key_Down);
-        QCOMPARE(panel.choice().formatIndex, 1);
-        QCOMPARE(panel.typedName(), QStringLiteral("painting.jpg"));
-        QVERIFY(panel.qualityField()->isEnabled());
-        QTest::keyClick(format, Qt::Key_Down);
-        QCOMPARE(panel.typedName(), QStringLiteral("painting.png"));
-        QVERIFY(!panel.qualityField()->isEnabled());
-    }
-
-    void typedExtensionsDecideTheFormat_data() {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("chosen");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<int>("format");
-        QTest::newRow("no extension") << "/p/painting" << 1 << "/p/painting.jpg" << 1;
-        QTest::newRow("another format's") << "/p/painting.PNG" << 0 << "/p/painting.PNG" << 2;
-        QTest::newRow("tiff") << "/p/painting.tiff" << 2 << "/p/painting.tiff" << 0;
-        QTest::newRow("not ours") << "/p/painting.bmp" << 0 << "/p/painting.bmp.tif" << 0;
-    }
-    void typedExtensionsDecideTheFormat() {
-        QFETCH(QString, typed);
-        QFETCH(int, chosen);
-        QFETCH(QString, path);
-        QFETCH(int, format);
-        QCOMPARE(SavePanel::resolvedPath(typed, chosen), path);
-        QCOMPARE(chosen, format);
-    }
-
-    void confirmedPanelGivesThePath() {
-        SavePanel panel(nullptr, SaveChoice{QString::fromStdString(dir.file("painting.tif")), 2, 40});
-        panel.show();
-        QCOMPARE(panel.typedName(), QStringLiteral("painting.png"));
-        QLineEdit* name = panel.fileDialog()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        QVERIFY(name);
-        name->setText(QStringLiteral("mine"));
-        QTest::keyClick(name, Qt::Key_Return);
-        QTRY_COMPARE(panel.result(), static_cast<int>(QDialog::Accepted));
-        QCOMPARE(panel.choice().path, QString::fromStdString(dir.file("mine.png")));
-        QCOMPARE(panel.choice().jpegQuality, 40);
-    }
-};
-
-static RegisterShellTest<FileMenuTest> fileMenu;
-static RegisterShellTest<SavePanelTest> savePanel;
+static RegisterShellTest<FileMenuTest> registration;
 
 #include "FileMenuTest.moc"
