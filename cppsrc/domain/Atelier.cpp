@@ -28,8 +28,8 @@
 
 namespace osk {
 
-// Both globals live here, the facade first: statics of one file are destroyed in reverse
-// order, so a core still held at exit is destroyed while the facade global it clears exists.
+// Both globals live here, the facade first: globals die in reverse order, so a core
+// still alive at exit can let go of its facade while the facade's global exists.
 std::shared_ptr<AeIntf> atelierIntfGlobal;
 std::shared_ptr<Atelier> atelierGlobal;
 

@@ -167,22 +167,16 @@ void AeIntf::seedRenderers(uint32_t seed) {
     renderer.bristle->setVariationSeed(rendererSeed);
 }
 
-void AeIntf::undo(Rect<int>& rect) {
-    Project* project = openProject();
-    if (!project) return;
-    if (!project->undoQueue()) throw std::runtime_error("Can't Undo!");
-    Rect<int> imageRect;
-    project->undoQueue()->undo(imageRect);
-    rect = mapping().toView(imageRect);
-    resetWorkingImage();
-}
+void AeIntf::undo(Rect<int>& rect) { stepHistory(rect, &UndoQueue::undo, "Can't Undo!"); }
 
-void AeIntf::redo(Rect<int>& rect) {
+void AeIntf::redo(Rect<int>& rect) { stepHistory(rect, &UndoQueue::redo, "Can't Redo!"); }
+
+void AeIntf::stepHistory(Rect<int>& rect, void (UndoQueue::*step)(Rect<int>&), const char* nothingMessage) {
     Project* project = openProject();
     if (!project) return;
-    if (!project->undoQueue()) throw std::runtime_error("Can't Redo!");
+    if (!project->undoQueue()) throw std::runtime_error(nothingMessage);
     Rect<int> imageRect;
-    project->undoQueue()->redo(imageRect);
+    (project->undoQueue().get()->*step)(imageRect);
     rect = mapping().toView(imageRect);
     resetWorkingImage();
 }

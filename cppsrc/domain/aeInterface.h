@@ -20,6 +20,7 @@ namespace osk {
 
 class Atelier;
 class Project;
+class UndoQueue;
 
 class AeIntf : public ApplyAllPainter {
 public:
@@ -92,6 +93,8 @@ private:
     // Runs a gesture of the current tool with the status and memory handling of every gesture.
     template <typename Gesture>
     void gesture(Rect<int>& rect, Gesture&& call);
+    // Undo or redo; nothingMessage when the project keeps no history.
+    void stepHistory(Rect<int>& rect, void (UndoQueue::*step)(Rect<int>&), const char* nothingMessage);
     // Gives the undo history's memory back after an allocation failed.
     void recoverMemory(Project& project);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 
 #include "domain/Atelier.h"
@@ -13,8 +14,9 @@ namespace osk {
 
 namespace {
 
-// Random points stop paying once this share is painted: most of them then land on paint.
-constexpr double kAimedFrom = 0.85;
+// Random points stop paying once this share is painted: from there on most of each
+// burst lands on paint, while bursts aimed at the holes look the same and cost less.
+constexpr double kAimedFrom = 0.5;
 // About this many samples whatever the picture's size: enough for a coverage to the
 // tenth of a percent, few enough to measure often.
 constexpr double kSampleCount = 250000.0;
@@ -22,9 +24,20 @@ constexpr double kSampleCount = 250000.0;
 constexpr int kBurstsPerCheck = 16;
 // Bursts aimed at a sample that stays bare before it is given up.
 constexpr unsigned char kAttempts = 3;
-// Aimed bursts place this share of a normal burst's strokes: holes are small.
+// Aimed bursts place this share of a normal burst's strokes, this much closer to the hole.
 constexpr int kAimedDensityDivisor = 4;
+constexpr int kAimedAreaDivisor = 5;
+// A sample counts as painted once its colour is this far from the canvas's in some
+// channel: the faint edge of a stroke over white still looks like a hole.
+constexpr int kVisible = 24;
 enum SampleState : unsigned char { Bare = 0, Painted = 1, GivenUp = 2 };
+
+int colourDistance(uint32_t a, uint32_t b) {
+    int distance = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        distance = std::max(distance, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return distance;
+}
 
 double processorSeconds(std::clock_t since) { return static_cast<double>(std::clock() - since) / CLOCKS_PER_SEC; }
 
@@ -51,6 +64,19 @@ CoveragePainter::CoveragePainter(Atelier& core, AeIntf& facade, double target)
     state_.assign(samples_.size(), Bare);
     attempts_.assign(samples_.size(), 0);
 
+    // Where the photo has the canvas's colour (white sky on a white canvas), paint
+    // cannot show: those places count as done from the start. Not when most of the
+    // picture is like that (painting over the photo itself): then every change counts.
+    const ImageRGBA& photo = project.source();
+    std::vector<std::size_t> matching;
+    for (std::size_t i = 0; i < samples_.size(); ++i)
+        if (colourDistance(photo.at(samples_[i].x, samples_[i].y), canvas_[i]) < kVisible) matching.push_back(i);
+    if (matching.size() * 2 < samples_.size()) {
+        visible_ = kVisible;
+        for (std::size_t i : matching) state_[i] = GivenUp;
+        givenUp_ = static_cast<long>(matching.size());
+    }
+
     // A generous cap: thirty times the bursts that would tile the picture once.
     const double radius = std::max(10.0, core_.settings.areaSize * static_cast<double>(core_.settings.scale));
     maxApplications_ = std::max(200L, std::lround(30.0 * width * height / (M_PI * radius * radius)));
@@ -71,10 +97,15 @@ bool CoveragePainter::finished() const {
     return static_cast<double>(painted_ + givenUp_) >= target_ * static_cast<double>(samples_.size());
 }
 
+bool CoveragePainter::shows(const ImageRGBA& painting, std::size_t i) const {
+    const uint32_t pixel = painting.at(samples_[i].x, samples_[i].y);
+    return visible_ > 0 ? colourDistance(pixel, canvas_[i]) >= visible_ : pixel != canvas_[i];
+}
+
 void CoveragePainter::measure() {
     const ImageRGBA& painting = core_.project().result();
     for (std::size_t i = 0; i < samples_.size(); ++i)
-        if (state_[i] == Bare && painting.at(samples_[i].x, samples_[i].y) != canvas_[i]) {
+        if (state_[i] == Bare && shows(painting, i)) {
             state_[i] = Painted;
             ++painted_;
         }
@@ -124,8 +155,11 @@ void CoveragePainter::randomSlice(double seconds) {
 void CoveragePainter::aimedSlice(double seconds) {
     const std::clock_t start = std::clock();
     const ImageRGBA& painting = core_.project().result();
-    const int density = core_.settings.density;
+    // Holes are small: a few strokes starting close to one fill it, where a whole burst
+    // spread around it would mostly repaint paint.
+    const int density = core_.settings.density, area = core_.settings.areaSize;
     core_.settings.density = std::max(1, density / kAimedDensityDivisor);
+    core_.settings.areaSize = area / kAimedAreaDivisor;
     int sinceCheck = 0;
     while (true) {
         if (queue_.empty()) {
@@ -141,7 +175,7 @@ void CoveragePainter::aimedSlice(double seconds) {
         const int i = queue_.back();
         queue_.pop_back();
         if (state_[i] != Bare) continue;
-        if (painting.at(samples_[i].x, samples_[i].y) != canvas_[i]) {
+        if (shows(painting, i)) {
             state_[i] = Painted;
             ++painted_;
             continue;
@@ -164,6 +198,7 @@ void CoveragePainter::aimedSlice(double seconds) {
         }
     }
     core_.settings.density = density;
+    core_.settings.areaSize = area;
 }
 
 }  // namespace osk

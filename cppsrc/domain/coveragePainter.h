@@ -1,4 +1,7 @@
 // Paints the open project until a chosen share of the picture has been painted.
+// Painted means the paint shows: a sample whose colour moved only a little from the
+// canvas's (the faint rim of a stroke) is still bare, and where the photo itself has
+// the canvas's colour there is nothing to show, so those places count as done.
 // It starts as apply-all does, at random points; once most of the picture is
 // covered, random points mostly land on paint already there, so the last stretch
 // aims its bursts at the places still bare. Coverage is measured on a grid of
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "algo/Random.h"
+#include "image/ImageRGBA.h"
 
 namespace osk {
 
@@ -40,6 +44,8 @@ public:
 private:
     enum class Phase { Random, Aimed };
 
+    // Whether the paint at sample i shows against the canvas.
+    bool shows(const ImageRGBA& painting, std::size_t i) const;
     // Updates the bare samples from the painting.
     void measure();
     void randomSlice(double seconds);
@@ -60,6 +66,7 @@ private:
 
     // Sample grid.
     int step_ = 1;
+    int visible_ = 0;  // 0: any change of colour counts as paint
     std::vector<Point<int>> samples_;
     std::vector<uint32_t> canvas_;        // each sample's pixel when the run started
     std::vector<unsigned char> state_;    // 0 bare, 1 painted, 2 given up

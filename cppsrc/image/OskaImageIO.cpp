@@ -1,5 +1,6 @@
 #include "image/OskaImageIO.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <istream>
 #include <memory>
@@ -119,6 +120,18 @@ bool memToImage_Vips(ImageRGBA& image, const MallocMem<void>& block) {
     return memToImage_Vips(image, block.data, block.size);
 }
 
+namespace {
+
+bool isOpaque(const ImageRGBA& image) {
+    const uint32_t* pixel = image.pixels;
+    const uint32_t* end = pixel + image.pixelCount();
+    for (; pixel != end; ++pixel)
+        if ((*pixel >> 24) != 0xFFu) return false;
+    return true;
+}
+
+}  // namespace
+
 std::shared_ptr<MallocMem<void>> imageToMem_Vips(const ImageRGBA& image, EncodingFormat format) {
     translateEncodingFormat(format);  // refuses unknown formats
     if (format.value == EncodingFormat::BMP) return encodeBmp24(image);
@@ -130,18 +143,27 @@ std::shared_ptr<MallocMem<void>> imageToMem_Vips(const ImageRGBA& image, Encodin
     size_t size = 0;
     try {
         const VImage picture = CreateVipsFromImageRGBA(image);
+        // An alpha band that is opaque everywhere (every painting) is not written.
+        const VImage colours = picture.extract_band(0, VImage::option()->set("n", 3));
+        const VImage written = isOpaque(image) ? colours : picture;
         switch (format.value) {
-            case EncodingFormat::JPEG:
+            case EncodingFormat::JPEG: {
                 // JPEG has no alpha: the colour bands are kept as they are.
-                picture.extract_band(0, VImage::option()->set("n", 3)).write_to_buffer(".jpg", &bytes, &size);
+                auto options = VImage::option();
+                if (format.jpegQuality > 0) options->set("Q", std::clamp(format.jpegQuality, 1, 100));
+                colours.write_to_buffer(".jpg", &bytes, &size, options);
                 break;
+            }
             case EncodingFormat::TIFF:
-                picture.write_to_buffer(".tif", &bytes, &size,
+                written.write_to_buffer(".tif", &bytes, &size,
                                         VImage::option()->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_LZW));
                 break;
-            default:
-                picture.write_to_buffer(".png", &bytes, &size);
+            default: {
+                auto options = VImage::option();
+                if (format.pngCompression >= 0) options->set("compression", std::clamp(format.pngCompression, 0, 9));
+                written.write_to_buffer(".png", &bytes, &size, options);
                 break;
+            }
         }
     } catch (const vips::VError&) {
         vips_error_clear();

@@ -26,6 +26,10 @@ struct EncodingFormat {
     static constexpr int BMP = 4;
 
     int value = 0;
+    // JPEG quality from 1 to 100; 0 keeps the image library's default (75).
+    int jpegQuality = 0;
+    // PNG zlib level from 0 (fastest) to 9 (smallest); -1 keeps the default (6).
+    int pngCompression = -1;
 };
 
 // The classic codec numbers of the formats (JPEG 2, TIFF 18, PNG 13, BMP 0),

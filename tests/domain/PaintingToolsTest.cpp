@@ -62,6 +62,16 @@ protected:
         ASSERT_TRUE(changed.isValid());
         EXPECT_TRUE(osk_test::changesInside(before, after, facade->fromZoomedToImage(viewRect)));
     }
+    // The release of a multiple-point gesture paints once, as one undo step, and the
+    // canvas shows the painting again.
+    void expectReleasePaintsOnce() {
+        const ImageRGBA before(project().result());
+        const Rect<int> releaseRect = release();
+        EXPECT_FALSE(untouched());
+        EXPECT_EQ(undoFrames(), 1u);
+        expectRedrawCovers(before, project().result(), releaseRect);
+        EXPECT_TRUE(samePixels(shown(), painting()));
+    }
 
     const std::vector<Point<int>> curve{{20, 60}, {30, 50}, {40, 44}, {50, 40}, {60, 38},
                                         {70, 40}, {80, 44}, {90, 50}, {100, 60}, {105, 66}};
@@ -109,14 +119,7 @@ TEST_F(ToolsTest, FreeHandPreviewsTheStrokeThenPaintsItOnce) {
     const ImageRGBA preview = shown();
     EXPECT_FALSE(samePixels(preview, canvasBefore));
     expectRedrawCovers(canvasBefore, preview, previewRect);
-
-    const ImageRGBA before(project().result());
-    const Rect<int> releaseRect = release();
-    EXPECT_FALSE(untouched());
-    EXPECT_EQ(undoFrames(), 1u);
-    expectRedrawCovers(before, project().result(), releaseRect);
-    // After the release the canvas shows the painting again.
-    EXPECT_TRUE(samePixels(shown(), painting()));
+    expectReleasePaintsOnce();
 }
 
 TEST_F(ToolsTest, FreeHandWithShiftPaintsTheStraightLine) {
@@ -157,13 +160,7 @@ TEST_F(ToolsTest, BandOutlinesTheBandThenPaintsAlongIt) {
         black |= preview.pixels[i] == 0xFF000000u;
     }
     EXPECT_TRUE(white && black);
-
-    const ImageRGBA before(project().result());
-    const Rect<int> releaseRect = release();
-    EXPECT_FALSE(untouched());
-    EXPECT_EQ(undoFrames(), 1u);
-    expectRedrawCovers(before, project().result(), releaseRect);
-    EXPECT_TRUE(samePixels(shown(), painting()));
+    expectReleasePaintsOnce();
 }
 
 TEST_F(ToolsTest, ThePreviewStartsFromTheCurrentPaintingAndBlend) {

@@ -154,6 +154,31 @@ TEST(OskaImageIOFormats, JpegHasNoAlphaAndPngKeepsIt) {
     }
 }
 
+TEST(OskaImageIOFormats, OpaquePicturesAreWrittenWithoutAlphaAndSettingsApply) {
+    const ImageRGBA opaque = osk_test::makeAsymmetricImage(64, 48);
+    for (int format : {EncodingFormat::PNG, EncodingFormat::TIFF}) {
+        const auto block = oskaImageIO.imageToMem(opaque, EncodingFormat{format});
+        EXPECT_EQ(VImage::new_from_buffer(block->data, block->size, "").bands(), 3);
+        ImageRGBA back;
+        ASSERT_TRUE(oskaImageIO.memToImage(back, *block));
+        EXPECT_EQ(std::memcmp(back.pixels, opaque.pixels, opaque.byteSize), 0);
+    }
+
+    const ImageRGBA noise = osk_test::makeNoiseImage(64, 48, 5);
+    EncodingFormat low{EncodingFormat::JPEG}, high{EncodingFormat::JPEG};
+    low.jpegQuality = 20;
+    high.jpegQuality = 98;
+    EXPECT_LT(oskaImageIO.imageToMem(noise, low)->size, oskaImageIO.imageToMem(noise, high)->size);
+
+    EncodingFormat fast{EncodingFormat::PNG};
+    fast.pngCompression = 0;
+    const auto stored = oskaImageIO.imageToMem(opaque, fast);
+    EXPECT_GT(stored->size, oskaImageIO.imageToMem(opaque, EncodingFormat{EncodingFormat::PNG})->size);
+    ImageRGBA back;
+    ASSERT_TRUE(oskaImageIO.memToImage(back, *stored));
+    EXPECT_EQ(std::memcmp(back.pixels, opaque.pixels, opaque.byteSize), 0);
+}
+
 TEST(OskaImageIOFormats, BadFormatOrImageFailsWithoutWriting) {
     osk_test::TempDir dir;
     const ImageRGBA image = osk_test::makeAsymmetricImage(4, 4);

@@ -200,31 +200,26 @@ TEST(BitmapStrokeParallelLines, AlternateOutwardFromThePath) {
 }
 
 TEST(BitmapStrokeBounds, SingleColumnOrRowIsWidened) {
-    StepFixture f(makeCurve({{50, 50}, {50, 50}, {50, 50}, {50, 50}}));
-    f.renderer.directions = {0};
-    f.renderer.pathLength = 1;
-    f.renderer.brushWidth = 1;
-    Rect<int> rect(Rect<int>::Empty);
-    f.renderer.calcBounds(240, 180, rect);
-    EXPECT_EQ(rect, Rect<int>(50, 50, 51, 51));
-
-    // In the last column and row of the painting the extra column and row go inwards.
-    StepFixture edge(makeCurve({{239, 179}, {239, 179}, {239, 179}, {239, 179}}));
-    edge.renderer.directions = {0};
-    edge.renderer.pathLength = 1;
-    edge.renderer.brushWidth = 1;
-    Rect<int> edgeRect(Rect<int>::Empty);
-    edge.renderer.calcBounds(240, 180, edgeRect);
-    EXPECT_EQ(edgeRect, Rect<int>(238, 178, 239, 179));
-
-    // A line starting outside the painting has no bounds.
-    StepFixture outside(makeCurve({{240, 90}, {240, 90}, {240, 90}, {240, 90}}));
-    outside.renderer.directions = {0};
-    outside.renderer.pathLength = 1;
-    outside.renderer.brushWidth = 1;
-    Rect<int> outsideRect(Rect<int>::Empty);
-    outside.renderer.calcBounds(240, 180, outsideRect);
-    EXPECT_FALSE(outsideRect.isValid());
+    // One step of one line from start, on a 240 x 180 painting.
+    const struct {
+        Point<int> start;
+        Rect<int> bounds;
+    } cases[] = {
+        {{50, 50}, Rect<int>(50, 50, 51, 51)},
+        // In the last column and row of the painting the extra column and row go inwards.
+        {{239, 179}, Rect<int>(238, 178, 239, 179)},
+        // A line starting outside the painting has no bounds.
+        {{240, 90}, Rect<int>(Rect<int>::Empty)},
+    };
+    for (const auto& c : cases) {
+        StepFixture f(makeCurve({c.start, c.start, c.start, c.start}));
+        f.renderer.directions = {0};
+        f.renderer.pathLength = 1;
+        f.renderer.brushWidth = 1;
+        Rect<int> rect(Rect<int>::Empty);
+        f.renderer.calcBounds(240, 180, rect);
+        EXPECT_EQ(rect, c.bounds) << c.start.x << "," << c.start.y;
+    }
 }
 
 TEST(BitmapStrokeStoreRule, InnerLinesStoreTheBrushAndEdgeLinesItsWeightedValue) {

@@ -112,12 +112,12 @@ TEST_F(PaintCommandTest, DetailZeroIsTheSingleRunAndPassesAddToIt) {
 
 TEST_F(PaintCommandTest, OptionsShapeTheCanvas) {
     const std::string out = dir.file("small.bmp");
-    ASSERT_EQ(paint({photo, "-o", out, "--size", "80x50", "--steps", "3", "--background", "#102030"}).code, 0);
+    ASSERT_EQ(paint({photo, "-o", out, "--size", "80x50", "--steps", "2", "--area", "5", "--seed", "3", "--background", "#102030"}).code, 0);
     ImageRGBA painting;
     ASSERT_TRUE(osk::oskaImageIO.loadImage(out, painting));
     EXPECT_EQ(painting.width, 80u);
     EXPECT_EQ(painting.height, 50u);
-    // Three steps paint at two points: most of the canvas keeps its colour.
+    // Two points: most of the canvas keeps its colour.
     long background = 0;
     for (uint32_t i = 0; i < painting.pixelCount(); ++i) background += painting.pixels[i] == 0xFF302010u;
     EXPECT_GT(background, static_cast<long>(painting.pixelCount() / 4));

@@ -114,13 +114,17 @@ TEST_F(BuiltTemplate, FoldersAreTheCategoryBarsSegments) {
         folder.bind(big);
         ASSERT_TRUE(folder.execute());
         EXPECT_EQ(name, names[static_cast<size_t>(id - 3)]);
+        // A category with a handful of styles looks unfinished in the style list.
+        EXPECT_GE(db.executeint("SELECT count(*) FROM styles WHERE folder_id = " + std::to_string(id)), 8) << name;
     }
+    EXPECT_GE(db.executeint("SELECT count(*) FROM patterns"), 12);
+    EXPECT_GE(db.executeint("SELECT count(*) FROM previewImages"), 6);
 }
 
 TEST_F(BuiltTemplate, StockBitmapLibrariesLoadWithUsableMembers) {
     const osk::StockBitmaps brushes(db, 1), textures(db, 2), third(db, 3);
-    EXPECT_GE(brushes.count(), 6);
-    EXPECT_GE(textures.count(), 4);
+    EXPECT_GE(brushes.count(), 30);
+    EXPECT_GE(textures.count(), 12);
     std::set<std::string> seen;
     for (const auto* set : {&brushes, &textures, &third}) {
         for (const auto& member : set->bitmaps) {

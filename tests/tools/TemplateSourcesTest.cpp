@@ -15,6 +15,8 @@
 #include "TemplateCore.h"
 #include "TemplateText.h"
 #include "db/sqlite/sqlite3x.h"
+#include "domain/Atelier.h"
+#include "domain/aeInterface.h"
 #include "objects/parameters.h"
 #include "support/ExpectError.h"
 #include "support/TestSupport.h"
@@ -47,8 +49,8 @@ void writeFile(const std::string& path, const std::string& text) {
 
 // A copy of the template's sources in folder `data` with only the given photos,
 // so that a build spends little time on feature maps; every style then shows the
-// first photo.
-void copySources(const std::string& data, const std::vector<std::string>& photos) {
+// first photo. With sampleSteps, every style's sample is that many steps long.
+void copySources(const std::string& data, const std::vector<std::string>& photos, int sampleSteps = 0) {
     fs::create_directories(data + "/template");
     fs::create_directories(data + "/photos");
     fs::copy_file(osk_test::sourcePath("data/schema.sql"), data + "/schema.sql");
@@ -56,8 +58,12 @@ void copySources(const std::string& data, const std::vector<std::string>& photos
         fs::copy_file(file.path(), data + "/template/" + file.path().filename().string());
     std::istringstream styles(osk_test::readFile(data + "/template/styles.txt"));
     std::string line, kept;
-    while (std::getline(styles, line))
-        if (line.rfind("preview = ", 0) != 0) kept += line + "\n";
+    while (std::getline(styles, line)) {
+        if (line.rfind("preview = ", 0) == 0 || (sampleSteps > 0 && line.rfind("previewSteps = ", 0) == 0)) continue;
+        kept += line + "\n";
+        if (sampleSteps > 0 && line.rfind("[style ", 0) == 0)
+            kept += "previewSteps = " + std::to_string(sampleSteps) + "\n";
+    }
     writeFile(data + "/template/styles.txt", kept);
     std::string previews;
     for (const std::string& photo : photos) {
@@ -217,15 +223,21 @@ protected:
     std::string output = dir.file("share/ae.db");
 };
 
-TEST_F(TemplateSources, SameSourcesGiveTheSameFile) {
+TEST(TemplateBuilder, SameSourcesGiveTheSameFile) {
+    // Short samples keep the two builds quick; they still draw on every random source.
+    osk_test::TempDir dir;
+    copySources(dir.file("data"), {"mountain_meadow"}, 8);
     const corvina_template::TemplateSummary summary =
-        corvina_template::buildTemplate(osk_test::sourcePath("data"), output, CORVINA_TEMPLATE_SAMPLES);
+        corvina_template::buildTemplate(dir.file("data"), dir.file("first.db"));
     EXPECT_EQ(summary.styleFolders, 7);
     EXPECT_GE(summary.styles, 14);
     EXPECT_GE(summary.patterns, 4);
-    EXPECT_GE(summary.previews, 3);
-    EXPECT_TRUE(osk_test::readFile(output) == osk_test::readFile(kTemplate)) << "the build is not reproducible";
-    EXPECT_FALSE(fs::exists(output + ".tmp"));
+    corvina_template::buildTemplate(dir.file("data"), dir.file("second.db"));
+    EXPECT_TRUE(osk_test::readFile(dir.file("first.db")) == osk_test::readFile(dir.file("second.db")))
+        << "the build is not reproducible";
+    EXPECT_FALSE(fs::exists(dir.file("first.db.tmp")));
+    sqlite3x::sqlite3_connection db(dir.file("first.db"));
+    EXPECT_EQ(db.executeint("SELECT count(*) FROM styles WHERE previewImage IS NULL;"), 0);
 }
 
 TEST_F(TemplateSources, AFaultFailsTheBuildWithItsPlaceAndKeepsTheOldFile) {
@@ -237,6 +249,8 @@ TEST_F(TemplateSources, AFaultFailsTheBuildWithItsPlaceAndKeepsTheOldFile) {
     } cases[] = {
         {"styles.txt", "lineLength = 60", "lineLength = 999", "lineLength = 999: lineLength out of limits"},
         {"styles.txt", "brush = flat-bristle", "brush = flat-bristel", "'flat-bristel' is not a brush of bitmaps.txt"},
+        {"styles.txt", "brush = flat-bristle filbert-bristle round-medium", "brush = flat-bristle filbert-bristel",
+         "'filbert-bristel' is not a brush of bitmaps.txt"},
         {"styles.txt", "folder = Oil painting", "folder = Patterns", "'Patterns' is not a style folder"},
         {"styles.txt", "bristleBrushType = LargeThreads", "bristleBrushType = Threads", "Invalid Value"},
         {"patterns.txt", "frame\nstroke = ", "frame\nstroke = 10,10\nstroke = ", "a stroke needs at least two points"},
@@ -244,6 +258,8 @@ TEST_F(TemplateSources, AFaultFailsTheBuildWithItsPlaceAndKeepsTheOldFile) {
         {"params.txt", "type = float", "type = Float", "does not convert: Invalid type"},
         {"bitmaps.txt", "weave = 64 45", "weave = 63 45", "weave wants an even number of threads"},
         {"folders.txt", "id = 3", "id = 10", "folder 3 must be the first style folder"},
+        {"styles.txt", "colorMode = Duotone", "colorMode = MultiColors\npalette = #ffffff #00ff0",
+         "palette wants a colour written #rrggbb, not '#00ff0'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.to);
@@ -281,7 +297,8 @@ TEST(TemplateCheck, ReportsEveryFaultOfAShippedDatabase) {
         {"UPDATE styles SET previewImage_id=99 WHERE id=3;", "its previewImage_id names no preview photo"},
         {"UPDATE styles SET lineLength=1000 WHERE id=4;", "lineLength lies outside its parameter range"},
         {"UPDATE styles SET scanWidth=0.5 WHERE id=5;", "scanWidth is below 1"},
-        {"UPDATE styles SET colorMode=2 WHERE id=6;", "colorMode is not a known value"},
+        {"UPDATE styles SET colorMode=3 WHERE id=6;", "colorMode is not a known value"},
+        {"UPDATE styles SET colorMode=2 WHERE id=6;", "paints MultiColors without a palette"},
         {"UPDATE styles SET borderLimit=300 WHERE id=6;", "borderLimit does not fit a byte"},
         {"UPDATE styles SET folder_id=1 WHERE id=7;", "its folder is no style folder"},
         {"DELETE FROM styles WHERE folder_id=4 AND id > (SELECT min(id) FROM styles WHERE folder_id=4);",
@@ -328,9 +345,12 @@ TEST(TemplateCheck, StartsTheCoreOnACopyOnly) {
     fs::copy_file(kTemplate, copy);
     const std::string before = osk_test::readFile(copy);
     const auto parameters = osk::parameters;
+    const auto facade = osk::atelierIntfGlobal;
     EXPECT_EQ(corvina_template::coreStartFailure(copy), "");
     EXPECT_TRUE(osk_test::readFile(copy) == before);
     EXPECT_EQ(osk::parameters, parameters);
+    EXPECT_EQ(osk::atelierIntfGlobal, facade);
+    EXPECT_EQ(osk::atelierGlobal, nullptr);
     EXPECT_FALSE(fs::exists(copy + ".core"));
 
     {

@@ -311,7 +311,15 @@ void Builder::applyStyleSetting(osk::Style& style, SamplePlan& plan, const Recor
     osk::StyleSettings& s = style.settings;
     const std::map<std::string, Apply> settings = {
         {"folder", [&] { folder = folderId(record, entry, 0); }},
-        {"brush", [&] { style.setBrushes({member(record, entry, kBrushLibrary)}); }},
+        {"brush",
+         [&] {
+             // A brush set: the painting picks one of the brushes for each stroke.
+             std::vector<osk::UniqueID> brushes;
+             std::istringstream names(entry.value);
+             for (std::string name; names >> name;) brushes.push_back(member(record, {entry.key, name, entry.line}, kBrushLibrary));
+             if (brushes.empty()) record.fail(entry, "brush names at least one brush of bitmaps.txt");
+             style.setBrushes(brushes);
+         }},
         {"texture", [&] { style.setTextureUID(member(record, entry, kTextureLibrary)); }},
         {"preview",
          [&] {
@@ -359,6 +367,19 @@ void Builder::applyStyleSetting(osk::Style& style, SamplePlan& plan, const Recor
         {"satShift", [&] { style.setSatShift(whole()); }},
         {"hueShift", [&] { style.setHueShift(whole()); }},
         {"lightShift", [&] { style.setLightShift(whole()); }},
+        {"palette",
+         [&] {
+             std::istringstream words(entry.value);
+             std::string word;
+             style.multicolorReset();
+             int count = 0;
+             while (words >> word) {
+                 style.multicolorAdd(colour(record, Entry{entry.key, word, entry.line}));
+                 ++count;
+             }
+             if (count < 1 || count > osk::ColorSettings::multicolorCapacity)
+                 record.fail(entry, "palette wants 1 to 12 colours written #rrggbb");
+         }},
         {"foreColor", [&] { style.setForeColor(colour(record, entry)); }},
         {"backColor", [&] { style.setBackColor(colour(record, entry)); }},
         // These three have no setter: the program changes them only by loading a style.

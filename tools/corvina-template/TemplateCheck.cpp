@@ -27,10 +27,10 @@ constexpr int kPatternFolder = 1;
 const char* const kByteColumns[] = {"alpha",    "softness", "satVar",     "hueVar",      "lightVar",
                                     "satShift", "hueShift", "lightShift", "borderLimit", "intensityRamp"};
 
-// Enumeration columns and the number of values the program knows. MultiColors
-// (colour mode 2) is left out: its palette is not stored with the style.
+// Enumeration columns and the number of values the program knows.
 const std::pair<const char*, int> kEnumColumns[] = {
-    {"brushMode", 2}, {"colorMode", 2}, {"blendMode", 3}, {"bristleBrushType", 5}};
+    {"brushMode", 2}, {"colorMode", 3}, {"blendMode", 3}, {"bristleBrushType", 5}};
+constexpr int kMultiColors = 2;
 
 class Checker {
 public:
@@ -212,6 +212,10 @@ private:
                 const int value = cursor.getint(column++);
                 if (value < 0 || value >= enumeration.second)
                     problem(which + enumeration.first + " is not a known value");
+                // Without colours, MultiColors paints every stroke grey.
+                if (std::string(enumeration.first) == "colorMode" && value == kMultiColors &&
+                    osk::Style(connection_, cursor.getint(0)).settings.color.multicolorCount == 0)
+                    problem(which + "paints MultiColors without a palette");
             }
         }
         for (const auto& folder : folderTypes_)

@@ -8,6 +8,7 @@
 #include "TemplateText.h"
 #include "db/SqlHelper.h"
 #include "domain/Atelier.h"
+#include "domain/aeInterface.h"
 #include "domain/preferences.h"
 #include "objects/Pattern.h"
 #include "objects/parameters.h"
@@ -20,18 +21,21 @@ namespace {
 
 constexpr uint32_t kSampleSeed = 20240611u;
 
-// A core sets program-wide state (itself, the parameter table, the preferences,
-// the pattern sample size, the clock seeds); this puts it all back.
+// A core sets program-wide state (itself, its facade, the parameter table, the
+// preferences, the pattern sample size, the clock seeds); this puts it all back.
 class CoreScope {
 public:
     CoreScope()
         : core_(osk::atelierGlobal),
+          facade_(osk::atelierIntfGlobal),
           parameters_(osk::parameters),
           preferences_(osk::preferences),
           sampleWidth_(osk::Pattern::sampleWidth),
           sampleHeight_(osk::Pattern::sampleHeight) {}
     ~CoreScope() {
+        // The core made here goes first: it takes its facade with it.
         osk::atelierGlobal = core_;
+        osk::atelierIntfGlobal = facade_;
         osk::parameters = parameters_;
         osk::preferences = preferences_;
         osk::Pattern::sampleWidth = sampleWidth_;
@@ -43,6 +47,7 @@ public:
 
 private:
     std::shared_ptr<osk::Atelier> core_;
+    std::shared_ptr<osk::AeIntf> facade_;
     std::shared_ptr<osk::Parameters> parameters_;
     std::shared_ptr<osk::Preferences> preferences_;
     int sampleWidth_;

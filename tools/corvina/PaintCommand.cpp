@@ -204,13 +204,14 @@ int paintOne(const PaintOptions& options, const std::string& photoPath, const st
     std::string refusal;
     if (options.steps > 0) {
         osk::ApplyAllController controller(facade);
-        controller.start(options.steps);
+        // Apply-all counts from 1: N points take N + 1 steps.
+        controller.start(options.steps + 1);
         refusal = controller.stopReason();
         while (refusal.empty() && !interrupted) {
             const auto slice = controller.runSlice(0.1);
             painting.update(controller.state() == osk::ApplyAllController::Idle
                                 ? 1.0
-                                : static_cast<double>(controller.progress()) / options.steps,
+                                : static_cast<double>(controller.progress() - 1) / options.steps,
                             strokes, secondsSince(phase));
             if (slice == osk::ApplyAllController::Slice::Refused) refusal = controller.stopReason();
             if (slice != osk::ApplyAllController::Slice::Again) break;

@@ -28,7 +28,7 @@ const char* const kPaintUsage =
     "                        the style's name alone will do when it is unique\n"
     "                        (default: the first style of the first folder)\n"
     "  --coverage F          paint until this share of the picture is painted,\n"
-    "                        more than 0 and at most 1 (default 0.98)\n"
+    "                        more than 0 and at most 1 (default 0.995)\n"
     "  --steps N             instead: apply the style at N random points, as the\n"
     "                        desktop's Apply All does (1 to 10000000)\n"
     "  --detail N            then paint N detail passes (0 to 4; default 0), each\n"
@@ -58,8 +58,6 @@ const char* const kPaintUsage =
     "Example:\n"
     "  corvina paint holiday.jpg -o holiday-painted.png --style \"Oil painting/Impasto\"\n";
 
-namespace {
-
 long long parseInteger(const std::string& option, const std::string& text, long long low, long long high) {
     std::size_t used = 0;
     long long value = 0;
@@ -73,6 +71,8 @@ long long parseInteger(const std::string& option, const std::string& text, long 
                          std::to_string(high) + ", not '" + text + "'");
     return value;
 }
+
+namespace {
 
 double parseNumber(const std::string& option, const std::string& text, double low, double high,
                    bool lowIncluded) {
@@ -121,8 +121,18 @@ uint32_t parseColor(const std::string& text) {
 
 osk::EncodingFormat formatForPath(const std::string& path) {
     const std::string extension = lowerExtension(path);
-    if (extension == ".png") return osk::EncodingFormat{osk::EncodingFormat::PNG};
-    if (extension == ".jpg" || extension == ".jpeg") return osk::EncodingFormat{osk::EncodingFormat::JPEG};
+    if (extension == ".png") {
+        // Paintings are busy pictures: zlib level 3 writes them in about half the time of
+        // the default level 6 and the files come out no larger.
+        osk::EncodingFormat png{osk::EncodingFormat::PNG};
+        png.pngCompression = 3;
+        return png;
+    }
+    if (extension == ".jpg" || extension == ".jpeg") {
+        osk::EncodingFormat jpeg{osk::EncodingFormat::JPEG};
+        jpeg.jpegQuality = 90;
+        return jpeg;
+    }
     if (extension == ".tif" || extension == ".tiff") return osk::EncodingFormat{osk::EncodingFormat::TIFF};
     if (extension == ".bmp") return osk::EncodingFormat{osk::EncodingFormat::BMP};
     throw UsageError("cannot tell the format of '" + path + "': end it in .png, .jpg, .tif or .bmp");

@@ -16,7 +16,7 @@ struct PaintOptions {
     std::vector<std::string> photos;
     std::string out;
     std::string style;  // empty: the style the core selects at start-up
-    double coverage = 0.98;
+    double coverage = 0.995;
     int steps = 0;      // > 0: that many apply-all steps instead of a coverage
     int detail = 0;     // detail passes after the painting
     int maxSide = 0;
@@ -43,6 +43,9 @@ PaintOptions parsePaintOptions(const std::vector<std::string>& args);
 // The file format a painting is written in, from the file name's extension;
 // UsageError for an extension we do not write.
 osk::EncodingFormat formatForPath(const std::string& path);
+
+// The whole number text holds, from low to high; UsageError naming the option otherwise.
+long long parseInteger(const std::string& option, const std::string& text, long long low, long long high);
 
 // "#RRGGBB" (the '#' may be left out) as a pixel word; UsageError otherwise.
 uint32_t parseColor(const std::string& text);

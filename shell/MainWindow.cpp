@@ -1,0 +1,208 @@
+#include "MainWindow.h"
+
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include "AppController.h"
+#include "NotificationHub.h"
+#include "SegmentedControl.h"
+#include "ToolsPanelController.h"
+#include "domain/Atelier.h"
+#include "menu.h"
+#include "paintView.h"
+#include "paintViewController.h"
+#include "tbToolsCtrlr.h"
+
+namespace {
+
+QString droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return QString();
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) return url.toLocalFile();
+    return QString();
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Prompts& prompts) {
+    setWindowTitle(QStringLiteral("Corvina"));
+    setAcceptDrops(true);
+
+    app_ = new AppController(*this, prompts);
+    paintViewController_ = new PaintViewController(this);
+    paintViewController_->setSheetParent(this);
+
+    paintView_ = new PaintView;
+    scrollArea_ = new QScrollArea;
+    scrollArea_->setWidget(paintView_);
+    scrollArea_->setAlignment(Qt::AlignCenter);
+    scrollArea_->setBackgroundRole(QPalette::Dark);
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    placeholder_ = new QLabel;
+    placeholder_->setAlignment(Qt::AlignCenter);
+    placeholder_->setWordWrap(true);
+    placeholder_->setMargin(24);
+    stack_ = new QStackedWidget;
+    stack_->addWidget(placeholder_);
+    stack_->addWidget(scrollArea_);
+    setCentralWidget(stack_);
+
+    tools_ = new tbToolsCtrlr(this);
+    toolsPanel_ = new ToolsPanelController(*this, tools_->toolsControl);
+    menu_ = new Menu(*this, *paintView_, *paintViewController_, *app_, *toolsPanel_, prompts);
+    app_->setMenu(menu_);
+    menu_->buildMenus(*menuBar(),
+                      {tools_->itemMenuAuto, tools_->itemMenuPattern, tools_->itemMenuFree, tools_->itemMenuEraser});
+    statusBar()->addWidget(makeStatusLine(), 1);
+
+    NotificationHub& hub = NotificationHub::instance();
+    hub.observe(Notification::NeedsRepaintAll, this, [this](QObject*, const QVariantMap&) {
+        showCanvasOrPlaceholder();
+        synchronizeViewControls();
+        // Apply-all and closing change the undo history without a gesture.
+        updateStatusInformation();
+    });
+    hub.observe(Notification::ProjectStarted, this, [this](QObject*, const QVariantMap&) {
+        showCanvasOrPlaceholder();
+        updateStatusInformation();
+    });
+    hub.observe(Notification::UpdateStatusInformation, this,
+                [this](QObject*, const QVariantMap&) { updateStatusInformation(); });
+    hub.observe(Notification::BottomProgBarAdvanced, this, [this](QObject*, const QVariantMap& info) {
+        setupProgressed(info.value(QStringLiteral("value")).toInt());
+    });
+    connect(paintViewController_, &PaintViewController::zoomChanged, this, &MainWindow::synchronizeViewControls);
+    connect(paintViewController_, &PaintViewController::alphaBlendChanged, this, &MainWindow::synchronizeViewControls);
+    connect(paintViewController_, &PaintViewController::alphaBlendEnabledChanged, this,
+            &MainWindow::synchronizeViewControls);
+    connect(paintViewController_, &PaintViewController::applyAllSlicePainted, paintView_,
+            qOverload<>(&QWidget::update));
+    connect(app_, &AppController::coreWillBeReplaced, this, &MainWindow::coreWillBeReplaced);
+    connect(app_, &AppController::coreReplaced, this, &MainWindow::coreReplaced);
+
+    showCanvasOrPlaceholder();
+    synchronizeViewControls();
+    updateStatusInformation();
+    resize(1200, 800);
+}
+
+MainWindow::~MainWindow() = default;
+
+QWidget* MainWindow::makeStatusLine() {
+    status_ = new QLabel;
+    progress_ = new QProgressBar;
+    progress_->setRange(0, 100);
+    progress_->setMaximumWidth(180);
+    progress_->hide();
+    blend_ = new QSlider(Qt::Horizontal);
+    blend_->setRange(0, 100);
+    blend_->setFixedWidth(140);
+    blend_->setToolTip(QStringLiteral("How much of the painting covers the photo"));
+    blendText_ = new QLabel;
+    blendText_->setMinimumWidth(40);
+    zoomOut_ = new QToolButton;
+    zoomOut_->setText(QStringLiteral("−"));
+    zoomOut_->setToolTip(QStringLiteral("Zoom Out"));
+    zoomIn_ = new QToolButton;
+    zoomIn_->setText(QStringLiteral("+"));
+    zoomIn_->setToolTip(QStringLiteral("Zoom In"));
+    zoomText_ = new QLabel;
+    zoomText_->setMinimumWidth(44);
+    zoomText_->setAlignment(Qt::AlignCenter);
+
+    connect(blend_, &QSlider::valueChanged, paintViewController_, &PaintViewController::setAlphaBlend);
+    connect(zoomOut_, &QToolButton::clicked, paintViewController_, &PaintViewController::zoomOut);
+    connect(zoomIn_, &QToolButton::clicked, paintViewController_, &PaintViewController::zoomIn);
+
+    auto* line = new QWidget;
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(4, 0, 4, 0);
+    layout->addWidget(status_);
+    layout->addWidget(progress_);
+    layout->addStretch();
+    layout->addWidget(new QLabel(QStringLiteral("Painting over photo:")));
+    layout->addWidget(blend_);
+    layout->addWidget(blendText_);
+    layout->addSpacing(16);
+    layout->addWidget(new QLabel(QStringLiteral("Zoom:")));
+    layout->addWidget(zoomOut_);
+    layout->addWidget(zoomText_);
+    layout->addWidget(zoomIn_);
+    return line;
+}
+
+void MainWindow::showCanvasOrPlaceholder() {
+    const bool project = osk::atelierGlobal && osk::atelierGlobal->isProjectOpened();
+    if (osk::atelierGlobal)
+        placeholder_->setText(QStringLiteral("<p style='font-size:15pt'>Open a photo to paint it</p>"
+                                             "<p>File ▸ New from Image…, File ▸ New from Clipboard,<br>"
+                                             "or drop a picture on this window.</p>"));
+    else
+        placeholder_->setText(QStringLiteral("<p style='font-size:15pt'>Corvina could not open its database</p>"
+                                             "<p>Corvina ▸ Reset Corvina… puts a new one in its place.</p>"));
+    stack_->setCurrentWidget(project ? static_cast<QWidget*>(scrollArea_) : placeholder_);
+}
+
+void MainWindow::updateStatusInformation() {
+    status_->setText(osk::atelierGlobal ? QString::fromStdString(osk::atelierGlobal->statusInfo()) : QString());
+}
+
+void MainWindow::synchronizeViewControls() {
+    const QSignalBlocker blocker(blend_);
+    blend_->setValue(paintViewController_->alphaBlend());
+    blend_->setEnabled(paintViewController_->alphaBlendEnabled());
+    blendText_->setText(QStringLiteral("%1 %").arg(paintViewController_->alphaBlend()));
+    zoomText_->setText(QStringLiteral("%1 %").arg(paintViewController_->zoom()));
+    zoomIn_->setEnabled(paintViewController_->zoomInAllowed());
+    zoomOut_->setEnabled(paintViewController_->zoomOutAllowed());
+}
+
+void MainWindow::setupProgressed(int percent) {
+    progress_->setValue(percent);
+    progress_->setVisible(percent < 100);
+    // Set-up runs on this thread: draw now, not when the loop is back.
+    progress_->repaint();
+}
+
+void MainWindow::coreWillBeReplaced() { paintViewController_->forgetCore(); }
+
+void MainWindow::coreReplaced() {
+    paintViewController_->setProgressCallback();
+    tools_->reapplyTool();
+    toolsPanel_->refreshStyle();
+    NotificationHub::instance().post(Notification::NeedsRepaintAll, this);
+    updateStatusInformation();
+    menu_->validateMenus();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (app_->applicationShouldTerminate())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    // Not inside the drop: the unsaved check and the options sheet are modal.
+    QTimer::singleShot(0, this, [this, path] { menu_->openFile(path); });
+}

@@ -1,0 +1,68 @@
+// The main window: the canvas in a scrolling area, the tools panel beside it, the
+// menus and the status line. It builds the controllers and ties them together.
+#pragma once
+
+#include <QMainWindow>
+
+class QLabel;
+class QProgressBar;
+class QScrollArea;
+class QSlider;
+class QStackedWidget;
+class QToolButton;
+class AppController;
+class Menu;
+class PaintView;
+class PaintViewController;
+class Prompts;
+class ToolsPanelController;
+class tbToolsCtrlr;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(Prompts& prompts);
+    ~MainWindow() override;
+
+    AppController& appController() const { return *app_; }
+    Menu& menu() const { return *menu_; }
+    PaintView& paintView() const { return *paintView_; }
+    PaintViewController& paintViewController() const { return *paintViewController_; }
+    tbToolsCtrlr& toolBar() const { return *tools_; }
+    ToolsPanelController& toolsPanel() const { return *toolsPanel_; }
+    QLabel* statusText() const { return status_; }
+    QProgressBar* setupProgressBar() const { return progress_; }
+    QSlider* blendSlider() const { return blend_; }
+    QLabel* zoomText() const { return zoomText_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QWidget* makeStatusLine();
+    void showCanvasOrPlaceholder();
+    void updateStatusInformation();
+    void synchronizeViewControls();
+    void setupProgressed(int percent);
+    void coreWillBeReplaced();
+    void coreReplaced();
+
+    AppController* app_;
+    PaintViewController* paintViewController_;
+    PaintView* paintView_;
+    tbToolsCtrlr* tools_;
+    ToolsPanelController* toolsPanel_;
+    Menu* menu_;
+    QStackedWidget* stack_;
+    QLabel* placeholder_;
+    QScrollArea* scrollArea_;
+    QLabel* status_;
+    QProgressBar* progress_;
+    QSlider* blend_;
+    QLabel* blendText_;
+    QToolButton* zoomOut_;
+    QToolButton* zoomIn_;
+    QLabel* zoomText_;
+};

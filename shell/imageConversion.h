@@ -1,0 +1,14 @@
+// Engine images and screen images. An engine image holds R,G,B,A bytes with row 0
+// the picture's bottom row; a QImage runs top-down, so every crossing flips rows.
+#pragma once
+
+#include <QImage>
+
+#include "image/ImageRGBA.h"
+
+// The picture upright, alpha kept (the clipboard, the save tests).
+QImage createQImageFromImageRGBA(const osk::ImageRGBA& image);
+// The picture upright and fully opaque, as the canvas shows it.
+QImage createOpaqueQImageFromImageRGBA(const osk::ImageRGBA& image);
+// False (image untouched) for a null or empty picture.
+bool createImageRGBAFromQImage(const QImage& picture, osk::ImageRGBA& image);

@@ -1,0 +1,229 @@
+// corvina-screenshots OUTDIR PHOTO: runs the desktop application on the offscreen
+// platform with a fresh data folder, opens PHOTO, paints with the Auto tool and
+// apply-all, saves the painting, and writes pictures of the main window, the
+// project options, the apply-all sheet during a run, the save panel's format choice
+// and the database-reset sheet into OUTDIR. Exit code 0 only when all were written.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cmath>
+#include <functional>
+
+#include "ApplyAllDialog.h"
+#include "AppController.h"
+#include "DatabaseResetDialog.h"
+#include "MainWindow.h"
+#include "ProjectOptionsDialog.h"
+#include "Prompts.h"
+#include "SavePanel.h"
+#include "domain/Atelier.h"
+#include "domain/startup.h"
+#include "menu.h"
+#include "paintView.h"
+#include "paintViewController.h"
+
+namespace {
+
+QTextStream err(stderr);
+
+bool waitUntil(const std::function<bool()>& done, int milliseconds = 60000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// A sheet drawn over its window, the way the user sees it.
+QImage sheetOver(QWidget& window, QWidget& sheet) {
+    QPixmap base = window.grab();
+    const QPixmap top = sheet.grab();
+    QPainter painter(&base);
+    painter.fillRect(base.rect(), QColor(0, 0, 0, 50));
+    const QPoint at((base.width() - top.width()) / 2, 60);
+    painter.fillRect(QRect(at + QPoint(3, 5), top.size()), QColor(0, 0, 0, 70));
+    painter.drawPixmap(at, top);
+    painter.setPen(QColor(0, 0, 0, 120));
+    painter.drawRect(QRect(at, top.size()).adjusted(0, 0, -1, -1));
+    return base.toImage();
+}
+
+// Answers every question the way a user following the tour would.
+class TourPrompts : public Prompts {
+public:
+    std::function<void(SavePanel&)> onSavePanel;
+    QString savePath;
+
+    int alert(QWidget*, const Alert& alert) override {
+        err << "alert: " << alert.title << '\n';
+        return 0;
+    }
+    bool chooseImageFile(QWidget*, QString&) override { return false; }
+    bool chooseSavePath(QWidget* parent, SaveChoice& choice) override {
+        choice.path = QFileInfo(savePath).dir().filePath(QFileInfo(choice.path).fileName());
+        SavePanel panel(parent, choice);
+        panel.show();
+        settle();
+        if (onSavePanel) onSavePanel(panel);
+        choice = panel.choice();
+        choice.path = SavePanel::resolvedPath(savePath, choice.formatIndex);
+        panel.hide();
+        return true;
+    }
+    bool chooseColor(QWidget*, QColor&) override { return false; }
+};
+
+void drag(PaintView& view, const QVector<QPointF>& points) {
+    const auto send = [&view](QEvent::Type type, const QPointF& at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, view.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &event);
+    };
+    send(QEvent::MouseButtonPress, points.first(), Qt::LeftButton);
+    for (const QPointF& point : points) {
+        send(QEvent::MouseMove, point, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    send(QEvent::MouseButtonRelease, points.last(), Qt::NoButton);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 3) {
+        err << "usage: corvina-screenshots OUTDIR PHOTO\n";
+        return 2;
+    }
+    const QDir out(arguments[1]);
+    const QString photo = arguments[2];
+    if (!QDir().mkpath(out.path())) {
+        err << "cannot create " << out.path() << '\n';
+        return 1;
+    }
+    QTemporaryDir data;
+    qputenv("CORVINA_DATA_DIR", QFile::encodeName(data.path()));
+    osk::launchStatus = osk::LaunchUndetermined;
+    osk::initAe(AppController::highlightColor());
+    if (!osk::atelierGlobal) {
+        err << "the application core did not start: " << osk::launchStatusMessage(osk::launchStatus).title << '\n';
+        return 1;
+    }
+
+    QStringList written;
+    const auto save = [&](const QImage& picture, const QString& name) {
+        const QString path = out.filePath(name);
+        if (picture.save(path)) written << path;
+        err << (picture.isNull() ? "empty picture: " : "") << path << '\n';
+    };
+
+    TourPrompts prompts;
+    {
+        MainWindow window(prompts);
+        window.resize(1280, 820);
+        window.show();
+        settle();
+        Menu& menu = window.menu();
+        PaintViewController& canvas = window.paintViewController();
+
+        // The project options.
+        menu.openFile(photo);
+        if (!waitUntil([&] { return menu.projectOptionsSheet() && menu.projectOptionsSheet()->isVisible(); })) {
+            err << "the project options did not open\n";
+            return 1;
+        }
+        ProjectOptionsDialog& options = *menu.projectOptionsSheet();
+        settle();
+        save(sheetOver(window, options), QStringLiteral("project-options.png"));
+        options.okButton()->click();
+        if (!waitUntil([] { return osk::atelierGlobal->isProjectOpened(); })) {
+            err << "the project did not start\n";
+            return 1;
+        }
+        settle();
+
+        // Free painting with the Auto tool, across the visible part of the canvas.
+        PaintView& view = window.paintView();
+        const QRect visible = view.visibleRegion().boundingRect();
+        for (int line = 0; line < 3; ++line) {
+            QVector<QPointF> points;
+            for (int i = 0; i <= 60; ++i) {
+                const double t = i / 60.0;
+                points << QPointF(visible.left() + visible.width() * (0.1 + 0.8 * t),
+                                  visible.top() + visible.height() * (0.25 + 0.25 * line + 0.08 * std::sin(t * 9)));
+            }
+            drag(view, points);
+        }
+        settle();
+
+        // Apply-all, pictured while it runs.
+        // Short slices, so that the picture catches the run half way.
+        canvas.setSliceSeconds(0.02);
+        canvas.setApplyAllSteps(1200);
+        canvas.applyAll();
+        settle();
+        ApplyAllDialog& sheet = *canvas.applyAllSheet();
+        sheet.startStopButton()->click();
+        waitUntil([&] { return canvas.applyAllProgress() > 500; });
+        settle();
+        save(sheetOver(window, sheet), QStringLiteral("apply-all.png"));
+        waitUntil([&] { return canvas.applyAllState() == osk::ApplyAllController::Idle; }, 600000);
+        canvas.setSliceSeconds(PaintViewController::kSliceSeconds);
+        sheet.closeButton()->click();
+        settle();
+        save(window.grab().toImage(), QStringLiteral("main-window.png"));
+
+        canvas.setZoom(50);
+        settle();
+        save(window.grab().toImage(), QStringLiteral("main-window-zoom-50.png"));
+        canvas.setZoom(100);
+        settle();
+
+        // The save panel with its format choice, then the painting saved as JPEG.
+        prompts.savePath = out.filePath(QStringLiteral("painting"));
+        prompts.onSavePanel = [&](SavePanel& panel) {
+            panel.formatChoice()->setCurrentIndex(1);
+            emit panel.formatChoice()->activated(1);
+            settle();
+            save(sheetOver(window, panel), QStringLiteral("save-panel.png"));
+        };
+        menu.saveAs();
+        if (menu.saveFileName().isEmpty()) err << "the painting was not saved\n";
+
+        // The database-reset sheet.
+        menu.showResetStyles();
+        settle();
+        save(sheetOver(window, *menu.dataBaseResetWindow()), QStringLiteral("database-reset.png"));
+        menu.endResetStylesSheet();
+        osk::atelierGlobal->close();
+    }
+    osk::atelierGlobal.reset();
+
+    const QStringList expected = {QStringLiteral("project-options.png"), QStringLiteral("apply-all.png"),
+                                  QStringLiteral("main-window.png"), QStringLiteral("save-panel.png"),
+                                  QStringLiteral("database-reset.png")};
+    for (const QString& name : expected)
+        if (!written.contains(out.filePath(name))) {
+            err << "missing: " << name << '\n';
+            return 1;
+        }
+    return 0;
+}

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "CliSupport.h"
+#include "domain/Atelier.h"
+#include "image/OskaImageIO.h"
+#include "support/AtelierFixture.h"
+#include "support/TestSupport.h"
+
+using osk::ImageRGBA;
+
+namespace {
+
+using osk_test::readFile;
+using osk_test::runInProcess;
+
+// The fixture database: folders "Oil painting" and "Watercolor" with two styles each.
+class GalleryCommandTest : public ::testing::Test {
+protected:
+    GalleryCommandTest() {
+        templateFile = dir.file("template.db");
+        osk_test::createAtelierDatabase(templateFile);
+        setenv("CORVINA_TEMPLATE", templateFile.c_str(), 1);
+        dataDir = dir.file("data");
+        photo = dir.file("photo.png");
+        EXPECT_TRUE(osk::oskaImageIO.saveImage(photo, osk_test::makeAsymmetricImage(120, 80),
+                                               osk::EncodingFormat{osk::EncodingFormat::PNG}));
+    }
+    ~GalleryCommandTest() override {
+        osk::atelierGlobal.reset();
+        unsetenv("CORVINA_TEMPLATE");
+        unsetenv("CORVINA_DATA_DIR");
+    }
+
+    osk_test::CliResult gallery(std::vector<std::string> args) {
+        args.insert(args.begin(), "gallery");
+        args.insert(args.end(), {"--data-dir", dataDir, "--quiet"});
+        return runInProcess(args);
+    }
+
+    // Share of the sheet's pixels that are neither the sheet's background nor white canvas.
+    static double paintedShare(const ImageRGBA& sheet) {
+        long painted = 0;
+        for (std::size_t i = 0; i < sheet.pixelCount(); ++i)
+            painted += sheet.pixels[i] != 0xFF262626u && sheet.pixels[i] != 0xFFFFFFFFu;
+        return static_cast<double>(painted) / static_cast<double>(sheet.pixelCount());
+    }
+
+    osk_test::TempDir dir;
+    std::string templateFile, dataDir, photo;
+};
+
+TEST_F(GalleryCommandTest, PaintsEveryStyleIntoOneSheetAndRepeatsWithASeed) {
+    const std::string first = dir.file("first.png"), second = dir.file("second.png");
+    const auto result = gallery({photo, "-o", first, "--seed", "5", "--jobs", "1", "--cell", "60"});
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(result.out, first + "\n");
+    ImageRGBA sheet;
+    ASSERT_TRUE(osk::oskaImageIO.loadImage(first, sheet));
+    // Four styles of 60 x 40 side by side, each with two label lines under it.
+    EXPECT_EQ(sheet.width, 12u + 4u * (60u + 12u));
+    EXPECT_GT(sheet.height, 40u + 2u * 7u);
+    EXPECT_GT(paintedShare(sheet), 0.3);
+
+    ASSERT_EQ(gallery({photo, "-o", second, "--seed", "5", "--jobs", "1", "--cell", "60"}).code, 0);
+    EXPECT_TRUE(readFile(first) == readFile(second));
+}
+
+TEST_F(GalleryCommandTest, AFolderNarrowsTheSheet) {
+    const std::string out = dir.file("watercolor.png");
+    ASSERT_EQ(gallery({photo, "-o", out, "--folder", "watercolor", "--jobs", "1", "--cell", "60"}).code, 0);
+    ImageRGBA sheet;
+    ASSERT_TRUE(osk::oskaImageIO.loadImage(out, sheet));
+    EXPECT_EQ(sheet.width, 12u + 2u * (60u + 12u));
+}
+
+TEST_F(GalleryCommandTest, PaintersInTheirOwnProcessesPaintTheSameSheet) {
+    const std::string alone = dir.file("alone.png"), together = dir.file("together.png");
+    ASSERT_EQ(gallery({photo, "-o", alone, "--seed", "3", "--jobs", "1", "--cell", "60"}).code, 0);
+    const auto result = osk_test::runBinary("gallery '" + photo + "' -o '" + together +
+                                                "' --seed 3 --jobs 2 --cell 60 --quiet --data-dir '" + dataDir + "'",
+                                            dir);
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(result.out, together + "\n");
+    EXPECT_TRUE(readFile(alone) == readFile(together));
+}
+
+TEST_F(GalleryCommandTest, BadRequestsSayWhyAndWriteNothing) {
+    std::ofstream(dir.file("notes.txt")) << "not a picture";
+    const std::string out = dir.file("never.png");
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{photo}, 2, "-o SHEET is required"},
+        {{photo, photo, "-o", out}, 2, "exactly one PHOTO"},
+        {{photo, "-o", dir.file("sheet.gif")}, 2, ".gif"},
+        {{photo, "-o", out, "--jobs", "0"}, 2, "--jobs"},
+        {{dir.file("notes.txt"), "-o", out}, 1, "notes.txt"},
+        {{photo, "-o", dir.file("no/such/folder.png")}, 1, "does not exist"},
+        {{photo, "-o", out, "--folder", "Sculpture"}, 1, "'Oil painting', 'Watercolor'"},
+    };
+    for (const Case& c : cases) {
+        const auto result = gallery(c.args);
+        EXPECT_EQ(result.code, c.code) << c.args.front();
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+        EXPECT_FALSE(std::ifstream(out).good());
+    }
+}
+
+}  // namespace
