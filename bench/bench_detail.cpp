@@ -1,6 +1,6 @@
 // Detail passes: for three photographs and three styles of different folders, the
 // painting without passes and with two, each painted as `corvina paint` paints it
-// (to 98 % coverage, then the passes). Reports the processor time of the painting
+// (to its default coverage, then the passes). Reports the processor time of the painting
 // (the least of three runs), the strokes and an edge-weighted colour error: the mean
 // absolute difference between painting and photograph, both shrunk to 780 pixels
 // wide and slightly blurred, over the fifth of the pixels with the strongest gradient
@@ -39,6 +39,8 @@ namespace fs = std::filesystem;
 
 constexpr int kErrorWidth = 780;
 constexpr uint32_t kSeed = 1;
+// What `corvina paint` covers by default.
+constexpr double kCoverage = 0.995;
 
 const char* const kPhotos[] = {"mountain_meadow_1733x1153.jpg", "dogs_window_1153x1733.jpg", "fig_bowl_2105x1424.jpg"};
 const char* const kStyles[][2] = {{"Oil painting", "Classic oil"},
@@ -153,7 +155,7 @@ void BM_Detail(benchmark::State& state, std::string photo, std::string folder, s
         long strokes = 0;
         core.project().engine()->strokeListener = [&strokes](const osk::PaintedStroke&) { ++strokes; };
         const std::clock_t start = std::clock();
-        osk::CoveragePainter painter(core, facade, 0.98);
+        osk::CoveragePainter painter(core, facade, kCoverage);
         while (painter.runSlice(0.25)) {
         }
         const double mainSeconds = processorSeconds(start);

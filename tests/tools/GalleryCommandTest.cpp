@@ -9,6 +9,7 @@
 #include "domain/Atelier.h"
 #include "image/OskaImageIO.h"
 #include "support/AtelierFixture.h"
+#include "support/StrokeFixtures.h"
 #include "support/TestSupport.h"
 
 using osk::ImageRGBA;
@@ -89,6 +90,36 @@ TEST_F(GalleryCommandTest, PaintersInTheirOwnProcessesPaintTheSameSheet) {
     EXPECT_TRUE(readFile(alone) == readFile(together));
 }
 
+TEST_F(GalleryCommandTest, DetailPassesReachEveryPainting) {
+    const std::string detailed = dir.file("detailed.png");
+    ASSERT_TRUE(osk::oskaImageIO.saveImage(detailed, osk_test::sourcePhotoCrop(120, 80),
+                                           osk::EncodingFormat{osk::EncodingFormat::PNG}));
+    const std::string plain = dir.file("plain.png"), passes = dir.file("passes.png");
+    const std::vector<std::string> common = {"--folder", "watercolor", "--seed", "4", "--jobs", "1", "--cell", "80"};
+    std::vector<std::string> args = {detailed, "-o", plain};
+    args.insert(args.end(), common.begin(), common.end());
+    ASSERT_EQ(gallery(args).code, 0);
+    args = {detailed, "-o", passes, "--detail", "2"};
+    args.insert(args.end(), common.begin(), common.end());
+    ASSERT_EQ(gallery(args).code, 0);
+    ImageRGBA a, b;
+    ASSERT_TRUE(osk::oskaImageIO.loadImage(plain, a));
+    ASSERT_TRUE(osk::oskaImageIO.loadImage(passes, b));
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    // Each painting changed; the sheet around them did not.
+    const int cellWidth = 80 + 12;
+    for (int column = 0; column < 2; ++column) {
+        long changed = 0;
+        for (int y = 0; y < static_cast<int>(a.height); ++y)
+            for (int x = 12 + column * cellWidth; x < 12 + column * cellWidth + 80; ++x)
+                changed += a.at(x, y) != b.at(x, y);
+        EXPECT_GT(changed, 0) << "painting " << column;
+    }
+    for (int y = 0; y < static_cast<int>(a.height); ++y)
+        for (int x = 0; x < 12; ++x) ASSERT_EQ(a.at(x, y), b.at(x, y));
+}
+
 TEST_F(GalleryCommandTest, BadRequestsSayWhyAndWriteNothing) {
     std::ofstream(dir.file("notes.txt")) << "not a picture";
     const std::string out = dir.file("never.png");
@@ -102,6 +133,7 @@ TEST_F(GalleryCommandTest, BadRequestsSayWhyAndWriteNothing) {
         {{photo, photo, "-o", out}, 2, "exactly one PHOTO"},
         {{photo, "-o", dir.file("sheet.gif")}, 2, ".gif"},
         {{photo, "-o", out, "--jobs", "0"}, 2, "--jobs"},
+        {{photo, "-o", out, "--detail", "5"}, 2, "--detail"},
         {{dir.file("notes.txt"), "-o", out}, 1, "notes.txt"},
         {{photo, "-o", dir.file("no/such/folder.png")}, 1, "does not exist"},
         {{photo, "-o", out, "--folder", "Sculpture"}, 1, "'Oil painting', 'Watercolor'"},

@@ -50,6 +50,8 @@ const char* const kUsage =
     "  --folder NAME         only the styles of this style folder\n"
     "  --cell N              shrink the photo so that its longer side is at most N\n"
     "                        pixels before painting (16 to 2000; default 360)\n"
+    "  --detail N            add N detail passes to every painting, as\n"
+    "                        corvina paint --detail does (0 to 4; default 0)\n"
     "  --seed N              paint the same sheet every time (0 to 4294967295)\n"
     "  --jobs N              paint N styles at a time (1 to 256; default: one per\n"
     "                        processor core)\n"
@@ -64,6 +66,7 @@ const char* const kUsage =
 struct GalleryOptions {
     std::string photo, out, folder, dataDir, seed;
     int cell = 360;
+    int detail = 0;
     int jobs = 0;  // 0: one per core
     bool quiet = false;
 };
@@ -79,6 +82,8 @@ GalleryOptions parseGalleryOptions(const std::vector<std::string>& args) {
             options.folder = value;
         } else if (readOption(args, i, "--cell", value)) {
             options.cell = static_cast<int>(parseInteger("--cell", value, 16, 2000));
+        } else if (readOption(args, i, "--detail", value)) {
+            options.detail = static_cast<int>(parseInteger("--detail", value, 0, 4));
         } else if (readOption(args, i, "--seed", value)) {
             options.seed = std::to_string(parseInteger("--seed", value, 0, 4294967295LL));
         } else if (readOption(args, i, "--jobs", value)) {
@@ -133,6 +138,7 @@ std::vector<std::string> paintArguments(const GalleryOptions& options, const Sty
                                         const std::string& cellPath) {
     std::vector<std::string> args = {"paint", options.photo, "--out", cellPath, "--style", style.full(),
                                      "--max-side", std::to_string(options.cell), "--quiet"};
+    if (options.detail > 0) args.insert(args.end(), {"--detail", std::to_string(options.detail)});
     if (!options.seed.empty()) args.insert(args.end(), {"--seed", options.seed});
     if (!options.dataDir.empty()) args.insert(args.end(), {"--data-dir", options.dataDir});
     return args;
