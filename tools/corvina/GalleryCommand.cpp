@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Command.h"
+#include "PainterProcesses.h"
 #include "CoreAccess.h"
 #include "PaintOptions.h"
 #include "StyleChoice.h"
@@ -174,30 +175,18 @@ pid_t spawnPainter(std::vector<std::string> args) {
 // Paints the cells in painters of their own, jobs at a time.
 void paintInPainters(const GalleryOptions& options, int jobs, const std::vector<StyleName>& styles,
                      const std::vector<std::string>& cells, Console& console) {
-    std::map<pid_t, std::size_t> running;
-    std::size_t next = 0, finished = 0;
-    while (finished < styles.size()) {
-        while (running.size() < static_cast<std::size_t>(jobs) && next < styles.size()) {
-            const pid_t pid = spawnPainter(paintArguments(options, styles[next], cells[next]));
-            if (pid < 0) {
-                console.err << "corvina gallery: cannot start a painter for '" << styles[next].full() << "'\n";
-                ++finished;
-            } else {
-                running[pid] = next;
-            }
-            ++next;
-        }
-        if (running.empty()) continue;
-        int status = 0;
-        const pid_t pid = waitpid(-1, &status, 0);
-        if (pid < 0) break;
-        const auto it = running.find(pid);
-        if (it == running.end()) continue;
-        ++finished;
-        if (!options.quiet)
-            console.err << "[" << finished << "/" << styles.size() << "] " << styles[it->second].full() << "\n";
-        running.erase(it);
-    }
+    std::size_t finished = 0;
+    runPainterProcesses(
+        styles.size(), jobs,
+        [&](std::size_t i) {
+            const pid_t pid = spawnPainter(paintArguments(options, styles[i], cells[i]));
+            if (pid < 0) console.err << "corvina gallery: cannot start a painter for '" << styles[i].full() << "'\n";
+            return pid;
+        },
+        [&](std::size_t i, bool) {
+            ++finished;
+            if (!options.quiet) console.err << "[" << finished << "/" << styles.size() << "] " << styles[i].full() << "\n";
+        });
 }
 
 // ---- the sheet ----------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "Command.h"
 #include "CoreAccess.h"
 #include "PaintOptions.h"
+#include "PainterProcesses.h"
 #include "StyleChoice.h"
 #include "algo/Random.h"
 #include "domain/Atelier.h"
@@ -306,35 +307,21 @@ int paintMany(const PaintOptions& options, Console& console) {
     const int jobs = std::max(1, options.jobs > 0 ? options.jobs
                                                   : static_cast<int>(std::thread::hardware_concurrency()));
     const auto start = Clock::now();
-    std::map<pid_t, std::size_t> running;
-    std::size_t next = 0, finished = 0, failed = 0;
-    while (finished < options.photos.size()) {
-        while (running.size() < static_cast<std::size_t>(jobs) && next < options.photos.size()) {
-            const pid_t pid = spawnPainter(options, options.photos[next], outputs[next]);
-            if (pid < 0) {
-                console.err << "corvina paint: cannot start a painter for '" << options.photos[next] << "'\n";
-                ++failed;
-                ++finished;
-            } else {
-                running[pid] = next;
-            }
-            ++next;
-        }
-        if (running.empty()) continue;
-        int status = 0;
-        const pid_t pid = waitpid(-1, &status, 0);
-        if (pid < 0) break;
-        const auto it = running.find(pid);
-        if (it == running.end()) continue;
-        const std::size_t index = it->second;
-        running.erase(it);
-        ++finished;
-        const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == Success;
-        if (!ok) ++failed;
-        if (!options.quiet)
-            console.err << "[" << finished << "/" << options.photos.size() << "] " << options.photos[index]
-                        << (ok ? " -> " + outputs[index] : std::string(": failed")) << "\n";
-    }
+    std::size_t finished = 0, failed = 0;
+    runPainterProcesses(
+        options.photos.size(), jobs,
+        [&](std::size_t i) {
+            const pid_t pid = spawnPainter(options, options.photos[i], outputs[i]);
+            if (pid < 0) console.err << "corvina paint: cannot start a painter for '" << options.photos[i] << "'\n";
+            return pid;
+        },
+        [&](std::size_t i, bool ok) {
+            ++finished;
+            if (!ok) ++failed;
+            if (!options.quiet)
+                console.err << "[" << finished << "/" << options.photos.size() << "] " << options.photos[i]
+                            << (ok ? " -> " + outputs[i] : std::string(": failed")) << "\n";
+        });
     if (!options.quiet) {
         char line[160];
         std::snprintf(line, sizeof line, "corvina paint: %zu of %zu photos painted in %.1f s\n",
