@@ -131,9 +131,23 @@ void Renderer::flush() {
     pathOpen = false;
 }
 
+// The outline rasteriser drops a segment of 1.5 pixels or less, caps and all, which would
+// wipe out every dot of a stippled stroke. A shorter segment is drawn at just over that
+// length about its own centre (along x when it has no direction), so it leaves its dot.
 void Renderer::line(const Point<double>& a, const Point<double>& b) {
-    moveTo(a);
-    lineTo(b);
+    constexpr double shortest = 1.52;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length = std::hypot(dx, dy);
+    if (!(length < shortest)) {
+        moveTo(a);
+        lineTo(b);
+        return;
+    }
+    const Point<double> centre((a.x + b.x) / 2.0, (a.y + b.y) / 2.0);
+    const double ux = length > 0.0 ? dx / length : 1.0, uy = length > 0.0 ? dy / length : 0.0;
+    const double half = shortest / 2.0;
+    moveTo(Point<double>(centre.x - ux * half, centre.y - uy * half));
+    lineTo(Point<double>(centre.x + ux * half, centre.y + uy * half));
 }
 
 unsigned VertexFeeder::vertex(double* x, double* y) {

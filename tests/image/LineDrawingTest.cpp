@@ -185,6 +185,18 @@ TEST(LineDrawingTest, SetsDrawTheSelectedPolylinesAsSegmentsOrConnectedLines) {
     EXPECT_EQ(paintedBounds(none), paintedBounds(connected));
 }
 
+TEST(LineDrawingTest, SegmentsTooShortForTheRasteriserStillLeaveTheirDot) {
+    // Stippling draws dots as segments of 1.5 pixels or less, some without a direction.
+    const osk::PolylineSetD set = {polyline({{5, 5}, {6.5, 5}, {15, 5}, {15, 5}, {25, 5.5}, {25.7, 6.2}})};
+    ImageRGBA dots = blackImage(32, 12);
+    osk::drawSegments(dots, 4.0, kRed, set, 0, 1);
+    EXPECT_EQ(dots.at(6, 5), kRed) << "horizontal 1.5-pixel segment";
+    EXPECT_EQ(dots.at(15, 5), kRed) << "zero-length segment";
+    EXPECT_EQ(dots.at(25, 6), kRed) << "slanted sub-pixel segment";
+    EXPECT_EQ(dots.at(10, 5), kBlack);
+    EXPECT_EQ(dots.at(20, 5), kBlack);
+}
+
 TEST(LineDrawingTest, OddPenWidthsStayBounded) {
     for (double width : {0.0, -3.0, std::nan(""), 1e9}) {
         ImageRGBA image = blackImage(40, 20);

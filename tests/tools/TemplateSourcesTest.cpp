@@ -146,6 +146,7 @@ TEST(TemplateBitmaps, RecipesRefuseUnknownAndOutOfRangeSettings) {
         {"[brush b]\nprofile = round\n", "test.txt:2: profile is 'soft' or 'flat'"},
         {"[brush b]\ntaper = 0.6 0.1\n", "test.txt:2: taper must lie between 0 and 0.5, not '0.6 0.1'"},
         {"[brush b]\nbristles = 0.9 0.5\n", "test.txt:2: bristles must lie between 0.9 and 1"},
+        {"[brush b]\nwobble = 0.9\n", "test.txt:2: wobble must lie between 0 and 0.8"},
         {"[brush b]\nsize = 4 64\n", "test.txt:2: size must lie between 8 and 1024"},
         {"[brush b]\nsize = 100.5 64\n", "test.txt:2: size wants two whole numbers"},
         {"[texture t]\nweave = 63 40\n", "test.txt:2: weave wants an even number of threads"},

@@ -161,6 +161,7 @@ BrushRecipe brushRecipe(const Record& record) {
         {"caps", [](R& r, const Record& rec, const Entry& e) { shares(rec, e, r.capStart, r.capEnd); }},
         {"oval", [](R& r, const Record& rec, const Entry& e) { r.oval = count(rec, e, 0, 1) == 1; }},
         {"fray", [](R& r, const Record& rec, const Entry& e) { r.fray = inRange(rec, e, number(rec, e), 0, 0.5); }},
+        {"wobble", [](R& r, const Record& rec, const Entry& e) { r.wobble = inRange(rec, e, number(rec, e), 0, 0.8); }},
         {"bristles",
          [](R& r, const Record& rec, const Entry& e) {
              const std::vector<double> v = numbers(rec, e, 2);
@@ -241,7 +242,8 @@ osk::ImageRGBAPtr makeBrush(const BrushRecipe& r) {
     const int bristleCount = (lastRow - firstRow) / r.bristleRows + 1;
     const std::vector<Bristle> bristles = makeBristles(r, bristleCount);
     const std::vector<Scratch> scratches = makeScratches(r, firstRow, lastRow);
-    const osk::TilingNoise along(32, r.seed + 1), blotches(8, r.seed + 2), breaks(16, r.seed + 3);
+    const osk::TilingNoise along(32, r.seed + 1), blotches(8, r.seed + 2), breaks(16, r.seed + 3),
+        outline(8, r.seed + 4);
     const double lastColumn = std::max(r.width - 1, 1);
 
     for (int y = firstRow; y <= lastRow; ++y) {
@@ -250,7 +252,9 @@ osk::ImageRGBAPtr makeBrush(const BrushRecipe& r) {
         const double across = std::fabs(y - centre);
         for (int x = 0; x < r.width; ++x) {
             const double t = x / lastColumn;
-            const double halfWidth = half * outlineWidth(r, t);
+            // A wet stroke's sides are not ruled: each wanders on its own.
+            const double side = y < centre ? 0.0 : 4.0;
+            const double halfWidth = half * outlineWidth(r, t) * (1.0 - r.wobble * outline.at(t * 6.0, side));
             if (across >= halfWidth) continue;
             double shape = r.profile == BrushRecipe::Soft ? std::pow(1.0 - std::pow(across / halfWidth, 2.0), 1.5)
                                                           : smoothstep(0.0, r.edge, halfWidth - across);

@@ -29,6 +29,7 @@ struct BrushRecipe {
     double capStart = 0.0, capEnd = 0.0;
     bool oval = false;  // ... or one rounded outline over the whole length
     double fray = 0.0;  // bristles of different lengths: up to this share shorter at each end
+    double wobble = 0.0;  // sides that wander in and out by up to this share of the half width
     // The paint itself.
     double bristleLow = 1.0, bristleHigh = 1.0;  // strength range of the bristles
     int bristleRows = 2;                         // rows per bristle
