@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -93,6 +92,9 @@ void PatternBrowserWindow::synchronize() {
     edit_->setEnabled(selected);
     delete_->setEnabled(selected);
     grid_->refresh();
+    // A pattern just saved is the last one: bring it into view.
+    const QRect tile = grid_->currentTile();
+    if (!tile.isEmpty()) scrollArea_->ensureVisible(tile.center().x(), tile.center().y(), 0, tile.height() / 2 + 4);
 }
 
 void PatternBrowserWindow::forgetCore() { controller_->forgetEditor(); }

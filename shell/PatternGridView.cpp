@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "domain/Atelier.h"
+#include "domain/Folder.h"
+#include "domain/Folders.h"
 #include "domain/thumbnailBrowser.h"
 #include "imageConversion.h"
 #include "objects/patternThumbInterface.h"
@@ -25,6 +27,20 @@ PatternGridView::PatternGridView(QWidget* parent) : QWidget(parent) {
 QImage PatternGridView::picture() const {
     const auto grid = browser();
     return grid ? createOpaqueQImageFromImageRGBA(*grid->image()) : QImage();
+}
+
+QRect PatternGridView::currentTile() const {
+    const auto grid = browser();
+    if (!grid) return QRect();
+    const int current = osk::atelierGlobal->patternFolders().currentFolder()->currentIndex;
+    const osk::Point<int> size = osk::PatternThumbInterface::thumbnailSize();
+    const int height = static_cast<int>(grid->canvas->height);
+    QRect tile;
+    grid->for_each_tile([&](unsigned index, int x, int y) {
+        // Canvas rows y … y + size.y - 1 are shown upside down.
+        if (static_cast<int>(index) == current) tile = QRect(x, height - y - size.y, size.x, size.y);
+    });
+    return tile;
 }
 
 QSize PatternGridView::sizeHint() const {

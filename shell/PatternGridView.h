@@ -13,6 +13,8 @@ public:
     void refresh();
     // The grid as shown, upright; null without a core.
     QImage picture() const;
+    // Where the tile of the folder's current pattern is shown; empty when there is none.
+    QRect currentTile() const;
 
     QSize sizeHint() const override;
 
