@@ -160,7 +160,10 @@ void patternEditorController::removeFrameClick() {
 }
 
 void patternEditorController::closeWindowClick() {
-    if (!editor()) return;
+    if (!editor()) {
+        closeEditorSheet();
+        return;
+    }
     try {
         editor()->closeSelected();
     } catch (const std::exception& error) {

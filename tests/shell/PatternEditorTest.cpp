@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "AppController.h"
 #include "MainWindow.h"
 #include "PatternBrowserWindow.h"
 #include "PatternEditorView.h"
@@ -255,6 +256,22 @@ private slots:
         QCOMPARE(controller().editor()->pattern->frames[0].size(), std::size_t(2));
 
         shell->prompts.alertAnswers = {1};
+        QTest::mouseClick(editor().closeButton(), Qt::LeftButton);
+        QVERIFY(!editor().isVisible());
+    }
+
+    void aDatabaseResetClosesTheEditor() {
+        drawNewPattern();
+        QVERIFY(shell->window().appController().doResetDB(true));
+        QVERIFY(!editor().isVisible());
+        QVERIFY(!controller().editor());
+        QVERIFY(property("thumb1Hidden"));
+        QVERIFY(!property("canAddVariant"));
+        // The browser shows the new database's folder and can open the editor again.
+        QVERIFY(browser->isVisible());
+        QCOMPARE(browser->grid()->size(), QSize(304, 104));
+        QTest::mouseClick(browser->editButton(), Qt::LeftButton);
+        QTRY_VERIFY(editor().isVisible());
         QTest::mouseClick(editor().closeButton(), Qt::LeftButton);
         QVERIFY(!editor().isVisible());
     }
