@@ -13,7 +13,9 @@
 #include "domain/Atelier.h"
 #include "domain/Folder.h"
 #include "domain/Folders.h"
+#include "domain/thumbnailBrowser.h"
 #include "objects/Pattern.h"
+#include "objects/patternThumbInterface.h"
 #include "patternEditorController.h"
 
 namespace {
@@ -46,9 +48,9 @@ PatternBrowserWindow::PatternBrowserWindow(Prompts& prompts, QWidget* parent) : 
     scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const int frame = 2 * scrollArea_->frameWidth();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    // Tiles of 96 with 2 between them and 4 above and below, as the core lays them out.
-    scrollArea_->setFixedWidth(grid_->sizeHint().width() + scrollBar + frame);
-    scrollArea_->setMinimumHeight(kVisibleRows * 98 + 6 + frame);
+    using Grid = osk::Atelier::PatternBrowser;
+    scrollArea_->setFixedWidth(Grid::canvasWidth() + scrollBar + frame);
+    scrollArea_->setMinimumHeight(Grid::canvasHeight(kVisibleRows) + frame);
 
     add_ = new QPushButton(QStringLiteral("Add"));
     add_->setToolTip(QStringLiteral("Draw a new Pattern"));
