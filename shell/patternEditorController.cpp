@@ -84,8 +84,6 @@ void patternEditorController::addNewPatternClicked() {
     if (!coreAndFacade()) return;
     auto pattern = std::make_shared<osk::Pattern>();
     pattern->add(osk::Pattern::Frame());
-    // Nothing drawn yet: closing right away has nothing to ask about.
-    pattern->modified = false;
     createOskController(pattern);
     editor()->openSelected();
 }
@@ -164,6 +162,9 @@ void patternEditorController::closeWindowClick() {
         closeEditorSheet();
         return;
     }
+    // A new pattern without a stroke would not be stored: there is nothing to ask about.
+    osk::Pattern& pattern = *editor()->pattern;
+    if (pattern.id < 0 && pattern.empty()) pattern.modified = false;
     try {
         editor()->closeSelected();
     } catch (const std::exception& error) {

@@ -139,7 +139,10 @@ private slots:
         QCOMPARE(canvas.size(), QSize(300, 300));
         QCOMPARE(canvas.pixel(150, 150), qRgba(255, 255, 255, 255));
 
-        // Nothing drawn: closing asks nothing and stores nothing.
+        // Variants but no stroke: closing asks nothing and stores nothing.
+        QTest::mouseClick(editor().addVariantButton(), Qt::LeftButton);
+        QVERIFY(editor().thumbButton(1)->isVisible());
+        QVERIFY(editor().removeVariantButton()->isEnabled());
         QTest::mouseClick(editor().closeButton(), Qt::LeftButton);
         QVERIFY(!editor().isVisible());
         QVERIFY(shell->prompts.alerts.isEmpty());
