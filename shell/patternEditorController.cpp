@@ -184,13 +184,12 @@ void patternEditorController::repaintThumbnails() {
 void patternEditorController::openEditorSheet() {
     if (!coreAndFacade()) return;
     emit variantsChanged();
-    if (auto* sheet = qobject_cast<QDialog*>(patternEditorWindow.data())) sheet->open();
+    if (patternEditorWindow) patternEditorWindow->open();
     emit editorSheetChanged(true);
 }
 
 void patternEditorController::closeEditorSheet() {
-    if (auto* sheet = qobject_cast<QDialog*>(patternEditorWindow.data())) sheet->done(QDialog::Accepted);
-    if (patternEditorWindow) patternEditorWindow->hide();
+    if (patternEditorWindow) patternEditorWindow->done(QDialog::Accepted);
     emit editorSheetChanged(false);
     repaintThumbnails();
 }

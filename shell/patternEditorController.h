@@ -13,6 +13,7 @@
 
 #include "image/ImageRGBA.h"
 
+class QDialog;
 class QWidget;
 class PatternEditorView;
 class PatternGridView;
@@ -50,7 +51,7 @@ public:
     // The windows it works with.
     QPointer<PatternEditorView> patternEditorView;
     QPointer<QWidget> patternBrowserWindow;
-    QPointer<QWidget> patternEditorWindow;
+    QPointer<QDialog> patternEditorWindow;
     QPointer<PatternGridView> patternTHumbBrowserView;
 
     QImage thumb(int index) const { return m_thumbs[static_cast<size_t>(index)]; }
