@@ -238,7 +238,8 @@ private slots:
         QCOMPARE(engine.currentFrame, 0u);
         QCOMPARE(editor().view()->patternImage(), canvas);
         for (int i = 0; i < 5; ++i) QCOMPARE(controller().thumb(i), thumbs[i]);
-        QVERIFY(property("thumb3Hidden") == false && property("thumb4Hidden"));
+        QVERIFY(!property("thumb3Hidden"));
+        QVERIFY(property("thumb4Hidden"));
 
         shell->prompts.alertAnswers = {1};
         QTest::keyClick(&editor(), Qt::Key_Escape);
