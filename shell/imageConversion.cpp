@@ -33,6 +33,16 @@ QImage createOpaqueQImageFromImageRGBA(const osk::ImageRGBA& image) {
     });
 }
 
+QImage createQImageFromTopDownImageRGBA(const osk::ImageRGBA& image) {
+    if (!image.isValid()) return QImage();
+    const int width = static_cast<int>(image.width), height = static_cast<int>(image.height);
+    QImage picture(width, height, QImage::Format_RGBA8888);
+    if (picture.isNull()) return picture;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(picture.scanLine(y), image.row(y), static_cast<size_t>(width) * 4);
+    return picture;
+}
+
 bool createImageRGBAFromQImage(const QImage& picture, osk::ImageRGBA& image) {
     if (picture.isNull() || picture.width() < 1 || picture.height() < 1) return false;
     const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);

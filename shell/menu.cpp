@@ -17,6 +17,7 @@
 #include "AppController.h"
 #include "DatabaseResetDialog.h"
 #include "NotificationHub.h"
+#include "PatternBrowserWindow.h"
 #include "ProjectOptionsDialog.h"
 #include "Prompts.h"
 #include "SavePanel.h"
@@ -81,6 +82,7 @@ Menu::Menu(QWidget& window, PaintView& canvas, PaintViewController& paintViewCon
     showHideToolsMenuItem->setCheckable(true);
     showHideToolsMenuItem->setChecked(true);
     resetDatabaseItem = addItem(QStringLiteral("Reset Corvina…"), QKeySequence(), &Menu::showResetStyles);
+    patternsItem = addItem(QStringLiteral("Patterns…"), QKeySequence(), &Menu::showPatternBrowser);
     applyAllItem = new QAction(QStringLiteral("Apply All…"), this);
     applyAllItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
     connect(applyAllItem, &QAction::triggered, &paintViewController, &PaintViewController::applyAll);
@@ -112,6 +114,7 @@ Menu::Menu(QWidget& window, PaintView& canvas, PaintViewController& paintViewCon
 ProjectOptionsDialog* Menu::projectOptionsSheet() const { return projectsOptionsSheet_; }
 WaitDialog* Menu::waitSheet() const { return waitSheet_; }
 DatabaseResetDialog* Menu::dataBaseResetWindow() const { return dataBaseResetWindow_; }
+PatternBrowserWindow* Menu::patternBrowserWindow() const { return patternBrowserWindow_; }
 
 QAction* Menu::addItem(const QString& text, const QKeySequence& shortcut, void (Menu::*action)()) {
     auto* item = new QAction(text, this);
@@ -142,6 +145,7 @@ void Menu::buildMenus(QMenuBar& bar, const QList<QAction*>& toolItems) {
     view->addAction(zoomOutItem);
     view->addSeparator();
     view->addAction(showHideToolsMenuItem);
+    view->addAction(patternsItem);
     QMenu* paint = bar.addMenu(QStringLiteral("&Paint"));
     paint->addAction(applyAllItem);
     paint->addAction(repeatApplyAllItem);
@@ -525,6 +529,17 @@ void Menu::showResetStyles() {
     dataBaseResetWindow_->open();
 }
 
+void Menu::showPatternBrowser() {
+    if (!patternBrowserWindow_) {
+        patternBrowserWindow_ = new PatternBrowserWindow(prompts_, &window_);
+        connect(&app_, &AppController::coreWillBeReplaced, patternBrowserWindow_, &PatternBrowserWindow::forgetCore);
+        connect(&app_, &AppController::coreReplaced, patternBrowserWindow_, &PatternBrowserWindow::synchronize);
+    }
+    patternBrowserWindow_->show();
+    patternBrowserWindow_->raise();
+    patternBrowserWindow_->activateWindow();
+}
+
 void Menu::endResetStylesSheet() {
     if (dataBaseResetWindow_) dataBaseResetWindow_->accept();
 }
@@ -535,7 +550,7 @@ bool Menu::validateUserInterfaceItem(const QAction* item) const {
     if (item == resetDatabaseItem) return true;
     const bool core = coreAndFacade();
     if (item == newFromClipboardItem) return core && clipboardHoldsImage();
-    if (item == newFromImageItem) return core;
+    if (item == newFromImageItem || item == patternsItem) return core;
     const bool project = projectOpen();
     if (item == copyItem || item == saveItem || item == saveAsItem || item == zoomInItem || item == zoomOutItem)
         return project;

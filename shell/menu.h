@@ -19,6 +19,7 @@ class QMenuBar;
 class QWidget;
 class AppController;
 class DatabaseResetDialog;
+class PatternBrowserWindow;
 class PaintView;
 class PaintViewController;
 class ProjectOptionsDialog;
@@ -109,6 +110,7 @@ public:
     void zoomOut();
     void showHideToolsWindow();
     void showResetStyles();
+    void showPatternBrowser();
     void endResetStylesSheet();
 
     bool validateUserInterfaceItem(const QAction* item) const;
@@ -118,6 +120,7 @@ public:
     ProjectOptionsDialog* projectOptionsSheet() const;
     WaitDialog* waitSheet() const;
     DatabaseResetDialog* dataBaseResetWindow() const;
+    PatternBrowserWindow* patternBrowserWindow() const;
     bool hasPictureWaiting() const { return imgBeforeSetup.isValid(); }
 
     QAction* newFromImageItem;
@@ -135,6 +138,7 @@ public:
     QAction* applyAllItem;
     QAction* repeatApplyAllItem;
     QAction* resetDatabaseItem;
+    QAction* patternsItem;
 
 signals:
     void projectOptionsChanged();
@@ -182,6 +186,7 @@ private:
     QPointer<ProjectOptionsDialog> projectsOptionsSheet_;
     WaitDialog* waitSheet_;
     QPointer<DatabaseResetDialog> dataBaseResetWindow_;
+    QPointer<PatternBrowserWindow> patternBrowserWindow_;
 };
 
 // Bridges between the menu and the engine.

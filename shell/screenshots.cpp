@@ -1,8 +1,9 @@
 // corvina-screenshots OUTDIR PHOTO: runs the desktop application on the offscreen
 // platform with a fresh data folder, opens PHOTO, paints with the Auto tool and
 // apply-all, saves the painting, and writes pictures of the main window, the
-// project options, the apply-all sheet during a run, the save panel's format choice
-// and the database-reset sheet into OUTDIR. Exit code 0 only when all were written.
+// project options, the apply-all sheet during a run, the save panel's format choice,
+// the database-reset sheet, the pattern editor with a drawn pattern and the pattern
+// browser into OUTDIR. Exit code 0 only when all were written.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QToolButton>
 #include <cmath>
 #include <functional>
 
@@ -24,12 +26,16 @@
 #include "AppController.h"
 #include "DatabaseResetDialog.h"
 #include "MainWindow.h"
+#include "PatternBrowserWindow.h"
+#include "PatternEditorView.h"
+#include "PatternEditorWindow.h"
 #include "ProjectOptionsDialog.h"
 #include "Prompts.h"
 #include "SavePanel.h"
 #include "domain/Atelier.h"
 #include "domain/startup.h"
 #include "menu.h"
+#include "patternEditorController.h"
 #include "paintView.h"
 #include "paintViewController.h"
 
@@ -90,7 +96,7 @@ public:
     bool chooseColor(QWidget*, QColor&) override { return false; }
 };
 
-void drag(PaintView& view, const QVector<QPointF>& points) {
+void drag(QWidget& view, const QVector<QPointF>& points) {
     const auto send = [&view](QEvent::Type type, const QPointF& at, Qt::MouseButtons buttons) {
         QMouseEvent event(type, at, view.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(&view, &event);
@@ -101,6 +107,29 @@ void drag(PaintView& view, const QVector<QPointF>& points) {
         QCoreApplication::processEvents();
     }
     send(QEvent::MouseButtonRelease, points.last(), Qt::NoButton);
+}
+
+// Blades of grass bending to the right, one stroke each.
+void drawGrass(QWidget& view) {
+    for (int blade = 0; blade < 4; ++blade) {
+        QVector<QPointF> points;
+        const double foot = 60 + blade * 50, height = 150 + 25 * (blade % 2), bend = 30 + blade * 12;
+        for (int i = 0; i <= 24; ++i) {
+            const double t = i / 24.0;
+            points << QPointF(foot + bend * t * t, 270 - height * t);
+        }
+        drag(view, points);
+    }
+}
+
+// A loose spiral.
+void drawSpiral(QWidget& view) {
+    QVector<QPointF> points;
+    for (int i = 0; i <= 80; ++i) {
+        const double t = i / 80.0, angle = t * 3.5 * 2 * M_PI, radius = 10 + 110 * t;
+        points << QPointF(150 + radius * std::cos(angle), 150 + radius * std::sin(angle));
+    }
+    drag(view, points);
 }
 
 }  // namespace
@@ -214,13 +243,33 @@ int main(int argc, char* argv[]) {
         settle();
         save(sheetOver(window, *menu.dataBaseResetWindow()), QStringLiteral("database-reset.png"));
         menu.endResetStylesSheet();
+
+        // The pattern editor with a drawing in two variants, then the browser with it saved.
+        menu.showPatternBrowser();
+        PatternBrowserWindow& patterns = *menu.patternBrowserWindow();
+        settle();
+        patterns.addButton()->click();
+        settle();
+        PatternEditorWindow& editor = *patterns.editorWindow();
+        editor.pencilButton()->click();
+        drawGrass(*editor.view());
+        editor.addVariantButton()->click();
+        drawSpiral(*editor.view());
+        editor.thumbButton(0)->click();
+        settle();
+        save(editor.grab().toImage(), QStringLiteral("pattern-editor.png"));
+        editor.closeButton()->click();
+        settle();
+        save(patterns.grab().toImage(), QStringLiteral("pattern-browser.png"));
+        patterns.hide();
         osk::atelierGlobal->close();
     }
     osk::atelierGlobal.reset();
 
     const QStringList expected = {QStringLiteral("project-options.png"), QStringLiteral("apply-all.png"),
                                   QStringLiteral("main-window.png"), QStringLiteral("save-panel.png"),
-                                  QStringLiteral("database-reset.png")};
+                                  QStringLiteral("database-reset.png"), QStringLiteral("pattern-editor.png"),
+                                  QStringLiteral("pattern-browser.png")};
     for (const QString& name : expected)
         if (!written.contains(out.filePath(name))) {
             err << "missing: " << name << '\n';

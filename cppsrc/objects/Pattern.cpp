@@ -161,6 +161,8 @@ int Pattern::save(sqlite3x::sqlite3_connection& db, int folderId) {
     transaction.commit();
 
     id = patternId;
+    // Stored now, so revert() can read it back from here.
+    connection = &db;
     modified = false;
     return id;
 }

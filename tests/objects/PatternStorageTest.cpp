@@ -273,6 +273,12 @@ TEST_F(PatternStorageTest, RevertRestoresTheStoredPattern) {
     EXPECT_EQ(loaded.id, id);
     expectSame(loaded, p);
 
+    // A pattern stored from memory reverts too.
+    p.add(makeFrame(1, 3));
+    p.revert();
+    EXPECT_FALSE(p.modified);
+    expectSame(p, loaded);
+
     Pattern unsaved;
     unsaved.add(makeFrame(1, 1));
     unsaved.revert();
