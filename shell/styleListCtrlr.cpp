@@ -57,6 +57,10 @@ styleListCtrlr::styleListCtrlr(QObject* parent) : QObject(parent) {
     stylesView->setSelectionMode(QAbstractItemView::SingleSelection);
     stylesView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     stylesView->setUniformItemSizes(true);
+    // Ten rows at most, so that the style's settings below stay in sight.
+    const int rowHeight = stylesView->fontMetrics().height() + 2;
+    stylesView->setMinimumHeight(5 * rowHeight);
+    stylesView->setMaximumHeight(10 * rowHeight + 2 * stylesView->frameWidth());
     model_ = new StyleListModel(this);
     model_->setBaseFont(stylesView->font());
     stylesView->setModel(model_);

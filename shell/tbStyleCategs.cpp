@@ -12,14 +12,14 @@
 namespace {
 
 struct Category {
-    const char* segmentLabel;
+    const char* segmentLabel;  // "&&" shows one ampersand
     const char* menuTitle;
     int folderId;  // row of table folders; must match the template
 };
 
 const Category kCategories[tbStyleCategs::kSegmentCount] = {
     {"Oil", "Oil Painting", 3},  {"Watercolor", "Watercolor", 4}, {"Crayon", "Crayon", 5},
-    {"Pastel", "Pastel", 6},     {"Pen & Ink", "Pen and Ink", 7}, {"Bristle", "Bristle", 8},
+    {"Pastel", "Pastel", 6},     {"Pen && Ink", "Pen and Ink", 7}, {"Bristle", "Bristle", 8},
     {"Various", "Various", 9},
 };
 
