@@ -10,6 +10,7 @@
 #include "Prompts.h"
 #include "domain/Atelier.h"
 #include "domain/aeInterface.h"
+#include "objects/style.h"
 
 BrushesBrowserController::BrushesBrowserController(Prompts& prompts, QWidget* parent)
     : ChooserSheet(ThumbnailGridView::Brushes, QStringLiteral("Choose Brushes"), parent), prompts_(prompts) {
@@ -30,6 +31,14 @@ void BrushesBrowserController::brushBtnClicked(QWidget* toolsWindow) {
 void BrushesBrowserController::prepare() {
     // The selection shown is the current style's, which may have changed since.
     if (osk::atelierGlobal) osk::atelierGlobal->resetBrushesBrowser();
+}
+
+int BrushesBrowserController::selectedTile() const {
+    const auto style = osk::atelierGlobal ? osk::atelierGlobal->currentStyle() : nullptr;
+    if (!style) return -1;
+    std::vector<osk::UniqueID> brushes;
+    style->getBrushes(brushes);
+    return brushes.empty() ? -1 : positionInLibrary(*osk::atelierGlobal->brushes(), brushes.front());
 }
 
 void BrushesBrowserController::endBrushSheet() {

@@ -26,6 +26,8 @@ public:
 
 protected:
     void prepare() override;
+    // The first of the style's brushes.
+    int selectedTile() const override;
 
 private:
     // The grid shows the library as it is now.

@@ -7,9 +7,14 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "domain/Atelier.h"
+#include "domain/Folders.h"
 #include "domain/aeInterface.h"
+#include "objects/Pattern.h"
+#include "objects/StockBitmaps.h"
+#include "objects/style.h"
 
 namespace {
 
@@ -54,6 +59,15 @@ void ChooserSheet::open(QWidget* over) {
     scroll_->verticalScrollBar()->setValue(0);
     setWindowModality(over ? Qt::WindowModal : Qt::ApplicationModal);
     QDialog::open();
+    const QRect selected = grid_->tileRect(selectedTile());
+    if (!selected.isEmpty())
+        scroll_->ensureVisible(selected.center().x(), selected.center().y(), 0, selected.height() / 2 + 8);
+}
+
+int positionInLibrary(const osk::StockBitmaps& library, const osk::UniqueID& uid) {
+    for (int position = 0; position < library.count(); ++position)
+        if (library.UidAt(position) == uid) return position;
+    return -1;
 }
 
 TextureChooser::TextureChooser(QWidget* parent)
@@ -63,9 +77,23 @@ void TextureChooser::prepare() {
     if (coreAndFacade()) osk::atelierGlobal->resetTextureBrowser();
 }
 
+int TextureChooser::selectedTile() const {
+    const auto style = osk::atelierGlobal ? osk::atelierGlobal->currentStyle() : nullptr;
+    return style ? positionInLibrary(*osk::atelierGlobal->textures(), style->settings.basic.textureUID) : -1;
+}
+
 PatternChooser::PatternChooser(QWidget* parent)
     : ChooserSheet(ThumbnailGridView::Patterns, QStringLiteral("Choose a Pattern"), parent) {}
 
 void PatternChooser::prepare() {
     if (coreAndFacade()) osk::atelierGlobal->resetPatternBrowser();
+}
+
+int PatternChooser::selectedTile() const {
+    if (!osk::atelierGlobal) return -1;
+    try {
+        return osk::atelierGlobal->patternFolders().currentFolder()->currentIndex;
+    } catch (const std::runtime_error&) {
+        return -1;  // no pattern folder
+    }
 }

@@ -9,6 +9,10 @@
 class QHBoxLayout;
 class QPushButton;
 class QScrollArea;
+namespace osk {
+class StockBitmaps;
+class UniqueID;
+}  // namespace osk
 
 class ChooserSheet : public QDialog {
     Q_OBJECT
@@ -24,6 +28,8 @@ public:
 protected:
     // Rebuilds the grid's browser just before the sheet shows.
     virtual void prepare() {}
+    // The tile scrolled into view when the sheet opens; -1 for none.
+    virtual int selectedTile() const { return -1; }
     // Buttons beside Done go here, before the stretch.
     QHBoxLayout* buttonRow() const { return buttons_; }
 
@@ -41,6 +47,7 @@ public:
 
 protected:
     void prepare() override;
+    int selectedTile() const override;
 };
 
 class PatternChooser : public ChooserSheet {
@@ -50,4 +57,8 @@ public:
 
 protected:
     void prepare() override;
+    int selectedTile() const override;
 };
+
+// The position of uid in a library of stock bitmaps; -1 when it is not there.
+int positionInLibrary(const osk::StockBitmaps& library, const osk::UniqueID& uid);
