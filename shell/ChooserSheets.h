@@ -21,6 +21,7 @@ public:
 
     // Shows the sheet over that window; finished() follows when it closes.
     void open(QWidget* over);
+    using QDialog::open;
 
     ThumbnailGridView* grid() const { return grid_; }
     QPushButton* doneButton() const { return done_; }

@@ -48,14 +48,6 @@ private:
     QEvent::Type type_;
 };
 
-class Posted : public QObject {
-public:
-    explicit Posted(const QString& name) {
-        NotificationHub::instance().observe(name, this, [this](QObject*, const QVariantMap&) { ++count; });
-    }
-    int count = 0;
-};
-
 void click(QWidget& widget, const QPoint& at, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseClick(&widget, button, Qt::NoModifier, at);
 }

@@ -16,15 +16,6 @@
 #include "styleListCtrlr.h"
 #include "tbStyleCategs.h"
 
-// Counts the notifications of one name.
-class Posted : public QObject {
-public:
-    explicit Posted(const QString& name) {
-        NotificationHub::instance().observe(name, this, [this](QObject*, const QVariantMap&) { ++count; });
-    }
-    int count = 0;
-};
-
 class StyleListTest : public QObject {
     Q_OBJECT
     std::unique_ptr<ShellFixture> shell;
