@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
@@ -24,6 +25,8 @@
 #include "menu.h"
 #include "paintView.h"
 #include "paintViewController.h"
+#include "styleListCtrlr.h"
+#include "tbStyleCategs.h"
 #include "tbToolsCtrlr.h"
 
 namespace {
@@ -62,10 +65,14 @@ MainWindow::MainWindow(Prompts& prompts) {
 
     tools_ = new tbToolsCtrlr(this);
     toolsPanel_ = new ToolsPanelController(*this, tools_->toolsControl);
+    styleCategs_ = new tbStyleCategs(this);
+    styleList_ = new styleListCtrlr(this);
+    toolsPanel_->addStyleChooser(styleCategs_->stylesCategControl, styleList_->stylesView);
     menu_ = new Menu(*this, *paintView_, *paintViewController_, *app_, *toolsPanel_, prompts);
     app_->setMenu(menu_);
     menu_->buildMenus(*menuBar(),
                       {tools_->itemMenuAuto, tools_->itemMenuPattern, tools_->itemMenuFree, tools_->itemMenuEraser});
+    menu_->buildCategoryMenu(*menuBar(), styleCategs_->menuItems());
     statusBar()->addWidget(makeStatusLine(), 1);
 
     NotificationHub& hub = NotificationHub::instance();
@@ -182,6 +189,7 @@ void MainWindow::coreWillBeReplaced() { paintViewController_->forgetCore(); }
 void MainWindow::coreReplaced() {
     paintViewController_->setProgressCallback();
     tools_->reapplyTool();
+    styleCategs_->reapplyCategory();
     toolsPanel_->refreshStyle();
     NotificationHub::instance().post(Notification::NeedsRepaintAll, this);
     updateStatusInformation();

@@ -17,6 +17,8 @@ class PaintViewController;
 class Prompts;
 class ToolsPanelController;
 class tbToolsCtrlr;
+class tbStyleCategs;
+class styleListCtrlr;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -30,6 +32,8 @@ public:
     PaintViewController& paintViewController() const { return *paintViewController_; }
     tbToolsCtrlr& toolBar() const { return *tools_; }
     ToolsPanelController& toolsPanel() const { return *toolsPanel_; }
+    tbStyleCategs& styleCategories() const { return *styleCategs_; }
+    styleListCtrlr& styleList() const { return *styleList_; }
     QLabel* statusText() const { return status_; }
     QProgressBar* setupProgressBar() const { return progress_; }
     QSlider* blendSlider() const { return blend_; }
@@ -54,6 +58,8 @@ private:
     PaintView* paintView_;
     tbToolsCtrlr* tools_;
     ToolsPanelController* toolsPanel_;
+    tbStyleCategs* styleCategs_;
+    styleListCtrlr* styleList_;
     Menu* menu_;
     QStackedWidget* stack_;
     QLabel* placeholder_;

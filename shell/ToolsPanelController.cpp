@@ -44,7 +44,7 @@ ToolsPanelController::ToolsPanelController(QMainWindow& window, QWidget* toolBar
     bold.setBold(true);
     styleName->setFont(bold);
     auto* styleContent = new QWidget;
-    auto* styleLayout = new QVBoxLayout(styleContent);
+    auto* styleLayout = styleLayout_ = new QVBoxLayout(styleContent);
     styleLayout->setContentsMargins(0, 0, 0, 0);
     styleLayout->addWidget(new QLabel(QStringLiteral("Painting with:")));
     styleLayout->addWidget(styleName);
@@ -56,7 +56,7 @@ ToolsPanelController::ToolsPanelController(QMainWindow& window, QWidget* toolBar
     scrollViewTools->setMaximumHeight(scrollViewTools->widget()->sizeHint().height() + 4);
 
     auto* content = new QWidget;
-    auto* layout = new QVBoxLayout(content);
+    auto* layout = panelLayout_ = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scrollViewTools);
     layout->addWidget(scrollViewStyle, 1);
@@ -99,6 +99,11 @@ void ToolsPanelController::refreshStyle() {
         }
     }
     styleName->setText(name);
+}
+
+void ToolsPanelController::addStyleChooser(QWidget* categoryBar, QWidget* styleList) {
+    panelLayout_->insertWidget(panelLayout_->indexOf(scrollViewTools) + 1, grouped(QStringLiteral("Category"), categoryBar));
+    styleLayout_->insertWidget(0, styleList);
 }
 
 bool ToolsPanelController::eventFilter(QObject* watched, QEvent* event) {

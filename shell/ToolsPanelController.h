@@ -9,6 +9,7 @@ class QDockWidget;
 class QLabel;
 class QMainWindow;
 class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 class ToolsPanelController : public QObject {
@@ -23,6 +24,8 @@ public:
     static void scrollToTop(QScrollArea* scrollView);
     // Shows the current style of the core.
     void refreshStyle();
+    // The category bar goes under the tool bar, the style list at the top of the style area.
+    void addStyleChooser(QWidget* categoryBar, QWidget* styleList);
 
     QDockWidget* toolsPanel;
     QScrollArea* scrollViewTools;
@@ -35,4 +38,7 @@ protected:
 
 private:
     void windowDidResize();
+
+    QVBoxLayout* panelLayout_;
+    QVBoxLayout* styleLayout_;
 };

@@ -154,6 +154,10 @@ void Menu::buildMenus(QMenuBar& bar, const QList<QAction*>& toolItems) {
     for (QMenu* menu : {corvina, file, edit, view, paint}) connect(menu, &QMenu::aboutToShow, this, &Menu::validateMenus);
 }
 
+void Menu::buildCategoryMenu(QMenuBar& bar, const QList<QAction*>& categoryItems) {
+    bar.addMenu(QStringLiteral("C&ategory"))->addActions(categoryItems);
+}
+
 // ---- starting a project ---------------------------------------------------------------------------
 
 void Menu::afterUnsavedCheck(ActionAfterSave followUp, const std::function<void()>& action) {

@@ -60,6 +60,8 @@ public:
 
     // Fills the window's menu bar; the tool bar's menu items go into the Paint menu.
     void buildMenus(QMenuBar& bar, const QList<QAction*>& toolItems);
+    // The category bar's menu items, after the others.
+    void buildCategoryMenu(QMenuBar& bar, const QList<QAction*>& categoryItems);
 
     // Starting a project.
     void newFromImage();

@@ -2,13 +2,17 @@
 // platform with a fresh data folder, opens PHOTO, paints with the Auto tool and
 // apply-all, saves the painting, and writes pictures of the main window, the
 // project options, the apply-all sheet during a run, the save panel's format choice,
-// the database-reset sheet, the pattern editor with a drawn pattern and the pattern
-// browser into OUTDIR. Exit code 0 only when all were written.
+// the brush, texture and pattern choosers, the colour palette, the sample photos,
+// the style sample while it paints and finished, the database-reset sheet, the
+// pattern editor with a drawn pattern and the pattern browser into OUTDIR. Exit
+// code 0 only when all were written.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,21 +23,30 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <cmath>
 #include <functional>
 
 #include "ApplyAllDialog.h"
 #include "AppController.h"
+#include "BrushesBrowserController.h"
+#include "ChooserSheets.h"
+#include "ColorThumbsBrowserView.h"
 #include "DatabaseResetDialog.h"
 #include "MainWindow.h"
+#include "NotificationHub.h"
 #include "PatternBrowserWindow.h"
 #include "PatternEditorView.h"
 #include "PatternEditorWindow.h"
+#include "PreviewImagesBrowser.h"
 #include "ProjectOptionsDialog.h"
 #include "Prompts.h"
 #include "SavePanel.h"
+#include "StylePreview.h"
 #include "domain/Atelier.h"
 #include "domain/startup.h"
+#include "domain/thumbnailColorsBrowser.h"
+#include "objects/styleSample.h"
 #include "menu.h"
 #include "patternEditorController.h"
 #include "paintView.h"
@@ -69,6 +82,19 @@ QImage sheetOver(QWidget& window, QWidget& sheet) {
     painter.setPen(QColor(0, 0, 0, 120));
     painter.drawRect(QRect(at, top.size()).adjusted(0, 0, -1, -1));
     return base.toImage();
+}
+
+// A view on its own, in a titled box as a window shows it.
+QImage boxed(const QString& title, QWidget* content) {
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    auto* box = new QGroupBox(title);
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->addWidget(content);
+    layout->addWidget(box);
+    page.show();
+    settle();
+    return page.grab().toImage();
 }
 
 // Answers every question the way a user following the tour would.
@@ -238,6 +264,60 @@ int main(int argc, char* argv[]) {
         menu.saveAs();
         if (menu.saveFileName().isEmpty()) err << "the painting was not saved\n";
 
+        // The choosers, the colour palette, the preview photos and the live sample.
+        BrushesBrowserController brushes(prompts);
+        brushes.brushBtnClicked(&window);
+        settle();
+        save(sheetOver(window, brushes), QStringLiteral("brush-chooser.png"));
+        brushes.endBrushSheet();
+        TextureChooser textures;
+        textures.open(&window);
+        settle();
+        save(sheetOver(window, textures), QStringLiteral("texture-chooser.png"));
+        textures.accept();
+        PatternChooser patterns;
+        patterns.open(&window);
+        settle();
+        save(sheetOver(window, patterns), QStringLiteral("pattern-chooser.png"));
+        patterns.accept();
+
+        const auto colors = osk::atelierGlobal->colorsThumbsBrowser();
+        for (const uint32_t color : {0xFFC04020u, 0xFF20A040u, 0xFF2040C0u, 0xFFE0C020u, 0xFF603018u})
+            colors->addCustomColor(color);
+        {
+            QWidget holder;
+            auto* palette = new ColorThumbsBrowserView(&holder);
+            NotificationHub::instance().post(Notification::ColorPaletteColorAdded);
+            save(boxed(QStringLiteral("Colour palette"), palette->colorsScrollView), QStringLiteral("color-palette.png"));
+        }
+        save(boxed(QStringLiteral("Sample photos"), new PreviewImagesBrowser(prompts)),
+             QStringLiteral("preview-photos.png"));
+
+        {
+            osk::atelierGlobal->showingAdvancedSettings = true;
+            QGroupBox box;
+            auto* sample = new StylePreview;
+            sample->setFixedSize(sample->sizeHint());
+            (new QVBoxLayout(&box))->addWidget(sample);
+            box.show();
+            const std::shared_ptr<osk::StyleSample> painting = currentStyleSample();
+            if (painting) {
+                painting->reset();
+                sample->createTimer();
+                waitUntil([&] { return painting->currentStep() >= painting->stepsNeeded() / 3; });
+                box.setTitle(QStringLiteral("Sample (painting)"));
+                settle();
+                save(box.grab().toImage(), QStringLiteral("style-sample-painting.png"));
+                waitUntil([&] { return painting->isReady(); }, 300000);
+                box.setTitle(QStringLiteral("Sample"));
+                settle();
+                save(box.grab().toImage(), QStringLiteral("style-sample-finished.png"));
+            } else {
+                err << "the current style has no sample\n";
+            }
+            osk::atelierGlobal->showingAdvancedSettings = false;
+        }
+
         // The database-reset sheet.
         menu.showResetStyles();
         settle();
@@ -266,10 +346,14 @@ int main(int argc, char* argv[]) {
     }
     osk::atelierGlobal.reset();
 
-    const QStringList expected = {QStringLiteral("project-options.png"), QStringLiteral("apply-all.png"),
-                                  QStringLiteral("main-window.png"), QStringLiteral("save-panel.png"),
-                                  QStringLiteral("database-reset.png"), QStringLiteral("pattern-editor.png"),
-                                  QStringLiteral("pattern-browser.png")};
+    const QStringList expected = {
+        QStringLiteral("project-options.png"),     QStringLiteral("apply-all.png"),
+        QStringLiteral("main-window.png"),         QStringLiteral("save-panel.png"),
+        QStringLiteral("database-reset.png"),      QStringLiteral("brush-chooser.png"),
+        QStringLiteral("texture-chooser.png"),     QStringLiteral("pattern-chooser.png"),
+        QStringLiteral("color-palette.png"),       QStringLiteral("preview-photos.png"),
+        QStringLiteral("style-sample-painting.png"), QStringLiteral("style-sample-finished.png"),
+        QStringLiteral("pattern-editor.png"),      QStringLiteral("pattern-browser.png")};
     for (const QString& name : expected)
         if (!written.contains(out.filePath(name))) {
             err << "missing: " << name << '\n';

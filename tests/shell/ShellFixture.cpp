@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "MainWindow.h"
+#include "NotificationHub.h"
 #include "ProjectOptionsDialog.h"
 #include "domain/Atelier.h"
 #include "domain/project.h"
@@ -117,6 +118,10 @@ void ShellFixture::drag(const QPoint& from, const QPoint& to, Qt::KeyboardModifi
         sendMouse(canvasView, QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, Qt::LeftButton,
                   modifiers);
     sendMouse(canvasView, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, modifiers);
+}
+
+Posted::Posted(const QString& name) {
+    NotificationHub::instance().observe(name, this, [this](QObject*, const QVariantMap&) { ++count; });
 }
 
 void sendMouse(QWidget& widget, int type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons,

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -71,6 +72,13 @@ private:
     osk_test::TempDir dir_;
     QString dataFolder_;
     std::unique_ptr<MainWindow> window_;
+};
+
+// Counts the notifications of one name posted while it lives.
+class Posted : public QObject {
+public:
+    explicit Posted(const QString& name);
+    int count = 0;
 };
 
 // Sends a mouse event with the given buttons and modifiers to a widget.
