@@ -19,6 +19,7 @@
 #include "AppController.h"
 #include "NotificationHub.h"
 #include "SegmentedControl.h"
+#include "StyleIntf.h"
 #include "ToolsPanelController.h"
 #include "domain/Atelier.h"
 #include "menu.h"
@@ -62,6 +63,7 @@ MainWindow::MainWindow(Prompts& prompts) {
 
     tools_ = new tbToolsCtrlr(this);
     toolsPanel_ = new ToolsPanelController(*this, tools_->toolsControl);
+    styleIntf_ = new StyleIntf(*toolsPanel_, prompts);
     menu_ = new Menu(*this, *paintView_, *paintViewController_, *app_, *toolsPanel_, prompts);
     app_->setMenu(menu_);
     menu_->buildMenus(*menuBar(),
@@ -183,6 +185,7 @@ void MainWindow::coreReplaced() {
     paintViewController_->setProgressCallback();
     tools_->reapplyTool();
     toolsPanel_->refreshStyle();
+    styleIntf_->coreReplaced();
     NotificationHub::instance().post(Notification::NeedsRepaintAll, this);
     updateStatusInformation();
     menu_->validateMenus();

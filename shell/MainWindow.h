@@ -15,6 +15,7 @@ class Menu;
 class PaintView;
 class PaintViewController;
 class Prompts;
+class StyleIntf;
 class ToolsPanelController;
 class tbToolsCtrlr;
 
@@ -30,6 +31,7 @@ public:
     PaintViewController& paintViewController() const { return *paintViewController_; }
     tbToolsCtrlr& toolBar() const { return *tools_; }
     ToolsPanelController& toolsPanel() const { return *toolsPanel_; }
+    StyleIntf& styleIntf() const { return *styleIntf_; }
     QLabel* statusText() const { return status_; }
     QProgressBar* setupProgressBar() const { return progress_; }
     QSlider* blendSlider() const { return blend_; }
@@ -54,6 +56,7 @@ private:
     PaintView* paintView_;
     tbToolsCtrlr* tools_;
     ToolsPanelController* toolsPanel_;
+    StyleIntf* styleIntf_;
     Menu* menu_;
     QStackedWidget* stack_;
     QLabel* placeholder_;

@@ -18,6 +18,12 @@ inline const QString EndProjectSetup = QStringLiteral("EndProjectSetupNotificati
 inline const QString StartApplyAll = QStringLiteral("StartApplyAll");
 inline const QString BottomProgBarAdvanced = QStringLiteral("BottomProgBarAdvanced");
 inline const QString ToolChanged = QStringLiteral("toolChanged");
+inline const QString StyleEdited = QStringLiteral("styleEdited");
+inline const QString StyleChanged = QStringLiteral("styleChanged");
+inline const QString StyleFolderChanged = QStringLiteral("styleFolderChanged");
+inline const QString SolidColorMixChanged = QStringLiteral("solidColorMixChanged");
+inline const QString ColorPaletteColorAdded = QStringLiteral("colorPaletteColorAdded");
+inline const QString ColorPaletteLightnessChanged = QStringLiteral("colorPaletteLightnessChanged");
 }  // namespace Notification
 
 class NotificationHub : public QObject {

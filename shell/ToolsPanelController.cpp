@@ -46,7 +46,6 @@ ToolsPanelController::ToolsPanelController(QMainWindow& window, QWidget* toolBar
     auto* styleContent = new QWidget;
     auto* styleLayout = new QVBoxLayout(styleContent);
     styleLayout->setContentsMargins(0, 0, 0, 0);
-    styleLayout->addWidget(new QLabel(QStringLiteral("Painting with:")));
     styleLayout->addWidget(styleName);
 
     scrolledView = grouped(QStringLiteral("Style"), styleContent);
@@ -82,6 +81,12 @@ void ToolsPanelController::resizeToolbar() {
     }
     scrollToTop(scrollViewTools);
     scrollToTop(scrollViewStyle);
+}
+
+void ToolsPanelController::addStyleSection(QWidget* section) {
+    auto* page = static_cast<QVBoxLayout*>(scrolledView->layout());
+    // Above the stretch that closes the page.
+    page->insertWidget(page->count() - 1, section);
 }
 
 void ToolsPanelController::scrollToTop(QScrollArea* scrollView) {

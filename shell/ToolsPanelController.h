@@ -23,6 +23,8 @@ public:
     static void scrollToTop(QScrollArea* scrollView);
     // Shows the current style of the core.
     void refreshStyle();
+    // Adds a section under those of the style area.
+    void addStyleSection(QWidget* section);
 
     QDockWidget* toolsPanel;
     QScrollArea* scrollViewTools;
