@@ -52,8 +52,7 @@ int ValueSlider::toSteps(double value) const { return static_cast<int>(std::lrou
 double ValueSlider::fromSteps(int steps) const { return steps / scale_; }
 void ValueSlider::showValue() { label_->setText(QString::number(value(), 'f', decimals_)); }
 
-PictureButton::PictureButton(const QSize& size, const QString& toolTip, QWidget* parent)
-    : QLabel(parent), size_(size) {
+PictureButton::PictureButton(const QSize& size, const QString& toolTip, QWidget* parent) : QLabel(parent), size_(size) {
     setFixedSize(size + QSize(4, 4));
     setAlignment(Qt::AlignCenter);
     setFrameShape(QFrame::StyledPanel);
@@ -78,16 +77,18 @@ void PictureButton::mouseReleaseEvent(QMouseEvent* event) {
 
 void bindValue(StyleIntf& model, const char* key, QObject* control, const std::function<void(const QVariant&)>& show) {
     const QString name = QString::fromLatin1(key);
-    QObject::connect(&model, &StyleIntf::announced, control, [&model, name, key, show](const QString& announced) {
-        if (announced == name) show(model.property(key));
+    const QByteArray property(key);  // the caller's text may not outlive this call
+    QObject::connect(&model, &StyleIntf::announced, control, [&model, name, property, show](const QString& announced) {
+        if (announced == name) show(model.property(property.constData()));
     });
     show(model.property(key));
 }
 
 void bindSlider(StyleIntf& model, ValueSlider* slider, const char* key) {
     bindValue(model, key, slider, [slider](const QVariant& value) { slider->setValue(value.toDouble()); });
-    QObject::connect(slider, &ValueSlider::valueChanged, &model,
-                     [&model, key](double value) { model.setProperty(key, value); });
+    QObject::connect(slider, &ValueSlider::valueChanged, &model, [&model, property = QByteArray(key)](double value) {
+        model.setProperty(property.constData(), value);
+    });
 }
 
 void bindSpin(StyleIntf& model, QDoubleSpinBox* spin, const char* key) {
@@ -95,8 +96,9 @@ void bindSpin(StyleIntf& model, QDoubleSpinBox* spin, const char* key) {
         const QSignalBlocker blocker(spin);
         spin->setValue(value.toDouble());
     });
-    QObject::connect(spin, &QDoubleSpinBox::valueChanged, &model,
-                     [&model, key](double value) { model.setProperty(key, value); });
+    QObject::connect(spin, &QDoubleSpinBox::valueChanged, &model, [&model, property = QByteArray(key)](double value) {
+        model.setProperty(property.constData(), value);
+    });
 }
 
 void bindSpin(StyleIntf& model, QSpinBox* spin, const char* key) {
@@ -104,7 +106,9 @@ void bindSpin(StyleIntf& model, QSpinBox* spin, const char* key) {
         const QSignalBlocker blocker(spin);
         spin->setValue(value.toInt());
     });
-    QObject::connect(spin, &QSpinBox::valueChanged, &model, [&model, key](int value) { model.setProperty(key, value); });
+    QObject::connect(spin, &QSpinBox::valueChanged, &model, [&model, property = QByteArray(key)](int value) {
+        model.setProperty(property.constData(), value);
+    });
 }
 
 void bindCheck(StyleIntf& model, QAbstractButton* button, const char* key) {
@@ -112,8 +116,9 @@ void bindCheck(StyleIntf& model, QAbstractButton* button, const char* key) {
         const QSignalBlocker blocker(button);
         button->setChecked(value.toBool());
     });
-    QObject::connect(button, &QAbstractButton::toggled, &model,
-                     [&model, key](bool checked) { model.setProperty(key, checked); });
+    QObject::connect(button, &QAbstractButton::toggled, &model, [&model, property = QByteArray(key)](bool checked) {
+        model.setProperty(property.constData(), checked);
+    });
 }
 
 void bindComboText(StyleIntf& model, QComboBox* combo, const char* key, const char* listKey) {
@@ -122,8 +127,9 @@ void bindComboText(StyleIntf& model, QComboBox* combo, const char* key, const ch
         const QSignalBlocker blocker(combo);
         combo->setCurrentIndex(combo->findText(value.toString()));
     });
-    QObject::connect(combo, &QComboBox::textActivated, &model,
-                     [&model, key](const QString& text) { model.setProperty(key, text); });
+    QObject::connect(
+        combo, &QComboBox::textActivated, &model,
+        [&model, property = QByteArray(key)](const QString& text) { model.setProperty(property.constData(), text); });
 }
 
 void bindComboIndex(StyleIntf& model, QComboBox* combo, const char* key) {
@@ -131,7 +137,9 @@ void bindComboIndex(StyleIntf& model, QComboBox* combo, const char* key) {
         const QSignalBlocker blocker(combo);
         combo->setCurrentIndex(value.toInt());
     });
-    QObject::connect(combo, &QComboBox::activated, &model, [&model, key](int index) { model.setProperty(key, index); });
+    QObject::connect(combo, &QComboBox::activated, &model, [&model, property = QByteArray(key)](int index) {
+        model.setProperty(property.constData(), index);
+    });
 }
 
 void bindEnabled(StyleIntf& model, QWidget* widget, const char* key) {

@@ -425,7 +425,8 @@ int StyleIntf::colorMode() const {
 void StyleIntf::setColorMode(int mode) {
     if (mode == colorMode()) return;
     edit("colorMode", [mode](osk::Style& s) { s.setColorMode(osk::ColorMode(mode)); });
-    announceAll({"multicolorHidden", "duotoneHidden", "automaticHidden", "isAutomaticColorMode", "foreBackColorsHidden"});
+    announceAll(
+        {"multicolorHidden", "duotoneHidden", "automaticHidden", "isAutomaticColorMode", "foreBackColorsHidden"});
 }
 
 QString StyleIntf::blendMode() const {
@@ -555,8 +556,7 @@ QStringList StyleIntf::blendModes() const {
 
 QStringList StyleIntf::bristleBrushTypes() const {
     QStringList types;
-    for (int i = 0; i < osk::BristleBrushTag::count; ++i)
-        types << QString::fromStdString(osk::BristleBrush(i).toStr());
+    for (int i = 0; i < osk::BristleBrushTag::count; ++i) types << QString::fromStdString(osk::BristleBrush(i).toStr());
     return types;
 }
 
@@ -718,11 +718,31 @@ void StyleIntf::synchControls() {
                  "selectedStyleIndex",
                  "anglePreviewAllowed"});
     // What the controls of this panel show besides.
-    announceAll({"penAndInkMode", "penAndInkStraightLines", "penAndInkRamp", "penAndInkFreq", "penWidth", "noise",
-                 "elevation", "width45", "softness", "textureScale", "textureThickness", "previewImageRow",
-                 "automaticHidden", "duotoneHidden", "multicolorHidden", "isNotInBristleBrushMode", "foreColor",
-                 "backColor", "foreBackColorsHidden", "deleteStyleAllowed", "colorMix", "density", "areaSize",
-                 "colorLightness", "blendedBalloonImage"});
+    announceAll({"penAndInkMode",
+                 "penAndInkStraightLines",
+                 "penAndInkRamp",
+                 "penAndInkFreq",
+                 "penWidth",
+                 "noise",
+                 "elevation",
+                 "width45",
+                 "softness",
+                 "textureScale",
+                 "textureThickness",
+                 "previewImageRow",
+                 "automaticHidden",
+                 "duotoneHidden",
+                 "multicolorHidden",
+                 "isNotInBristleBrushMode",
+                 "foreColor",
+                 "backColor",
+                 "foreBackColorsHidden",
+                 "deleteStyleAllowed",
+                 "colorMix",
+                 "density",
+                 "areaSize",
+                 "colorLightness",
+                 "blendedBalloonImage"});
     announceMulticolors();
     arrangeAdvancedSettingsBoxes();
 }
@@ -840,10 +860,11 @@ void StyleIntf::eraseAllCustomColors() {
     if (!palette) return;
     // The user's own colours go only when the user says so.
     const int answer = prompts_.alert(
-        boxes_->window(), Alert{QMessageBox::Warning, QStringLiteral("Remove all your colours from the palette?"),
-                                QStringLiteral("Removed colours cannot be restored."),
-                                {{QStringLiteral("OK"), QMessageBox::AcceptRole},
-                                 {QStringLiteral("Cancel"), QMessageBox::RejectRole}}});
+        boxes_->window(),
+        Alert{QMessageBox::Warning,
+              QStringLiteral("Remove all your colours from the palette?"),
+              QStringLiteral("Removed colours cannot be restored."),
+              {{QStringLiteral("OK"), QMessageBox::AcceptRole}, {QStringLiteral("Cancel"), QMessageBox::RejectRole}}});
     if (answer != 0) return;
     palette->removeAllCustomColors();
     NotificationHub::instance().post(Notification::ColorPaletteColorAdded, this);
@@ -940,11 +961,11 @@ void StyleIntf::endStyleNameSheet() {
 
 void StyleIntf::DeleteCurrentStyle() {
     if (!deleteStyleAllowed()) return;
-    const int answer = prompts_.alert(
-        boxes_->window(), Alert{QMessageBox::Warning, QStringLiteral("Delete current style?"),
-                                QStringLiteral("Deleted styles cannot be restored."),
-                                {{QStringLiteral("OK"), QMessageBox::AcceptRole},
-                                 {QStringLiteral("Cancel"), QMessageBox::RejectRole}}});
+    const int answer = prompts_.alert(boxes_->window(), Alert{QMessageBox::Warning,
+                                                              QStringLiteral("Delete current style?"),
+                                                              QStringLiteral("Deleted styles cannot be restored."),
+                                                              {{QStringLiteral("OK"), QMessageBox::AcceptRole},
+                                                               {QStringLiteral("Cancel"), QMessageBox::RejectRole}}});
     if (answer != 0) return;
     const auto folder = currentStyleFolder();
     try {

@@ -64,8 +64,8 @@ class StyleIntf : public QObject {
     Q_PROPERTY(QString blendMode READ blendMode WRITE setBlendMode NOTIFY blendModeChanged)
     Q_PROPERTY(QString bristleBrushType READ bristleBrushType WRITE setBristleBrushType NOTIFY bristleBrushTypeChanged)
     // The style's sample.
-    Q_PROPERTY(int stepsNeededPreview READ stepsNeededPreview WRITE setStepsNeededPreview NOTIFY
-                   stepsNeededPreviewChanged)
+    Q_PROPERTY(
+        int stepsNeededPreview READ stepsNeededPreview WRITE setStepsNeededPreview NOTIFY stepsNeededPreviewChanged)
     Q_PROPERTY(int anglePreview READ anglePreview WRITE setAnglePreview NOTIFY anglePreviewChanged)
     Q_PROPERTY(bool autoModePreview READ autoModePreview WRITE setAutoModePreview NOTIFY autoModePreviewChanged)
     // The row of the sample's photo in the list of preview photos; -1 for none.

@@ -114,8 +114,8 @@ StyleToolsBoxes::StyleToolsBoxes(StyleIntf& model) {
     lengthSlider = new ValueSlider(0);
     lengthSlider->valueLabel()->hide();
     lengthStepper = new QSpinBox;
-    for (QAbstractSpinBox* stepper : {static_cast<QAbstractSpinBox*>(widthStepper),
-                                      static_cast<QAbstractSpinBox*>(lengthStepper)}) {
+    for (QAbstractSpinBox* stepper :
+         {static_cast<QAbstractSpinBox*>(widthStepper), static_cast<QAbstractSpinBox*>(lengthStepper)}) {
         stepper->setKeyboardTracking(false);
         stepper->setMinimumWidth(64);
     }
@@ -209,7 +209,8 @@ StyleToolsBoxes::StyleToolsBoxes(StyleIntf& model) {
     textureLayout->addStretch();
 
     patternBox = new QGroupBox(QStringLiteral("Pattern"));
-    patternPicture = new PictureButton(kPictureSize, QStringLiteral("Click to choose the pattern the Pattern tool stamps"));
+    patternPicture =
+        new PictureButton(kPictureSize, QStringLiteral("Click to choose the pattern the Pattern tool stamps"));
     choosePatternButton = new QPushButton(QStringLiteral("Choose Pattern…"));
     bindPicture(model, patternPicture, "currentPatternImage");
     connect(patternPicture, &PictureButton::clicked, &model, &StyleIntf::patternPictureClicked);
@@ -268,7 +269,8 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(StyleIntf& model, QWidget* parent
     penWidthSlider = new ValueSlider(0);
     noiseSlider = new ValueSlider(0);
     penAndInkCheck = new QCheckBox(QStringLiteral("Pen and ink"));
-    penAndInkCheck->setToolTip(QStringLiteral("Hatch with ink lines: back colour in the dark, fore colour in the light"));
+    penAndInkCheck->setToolTip(
+        QStringLiteral("Hatch with ink lines: back colour in the dark, fore colour in the light"));
     rampSlider = new ValueSlider(0);
     freqSlider = new ValueSlider(1);
     straightLinesCheck = new QCheckBox(QStringLiteral("Straight lines"));
@@ -294,8 +296,8 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(StyleIntf& model, QWidget* parent
     colorBox = new QGroupBox(QStringLiteral("Colour Settings"));
     QGridLayout* color = formOf(colorBox);
     colorModeChoice = new QComboBox;
-    colorModeChoice->addItems({QStringLiteral("Colours of the photo"), QStringLiteral("Duotone"),
-                               QStringLiteral("Multicolour")});
+    colorModeChoice->addItems(
+        {QStringLiteral("Colours of the photo"), QStringLiteral("Duotone"), QStringLiteral("Multicolour")});
     colorModeChoice->setToolTip(QStringLiteral("Where the colours of the strokes come from"));
     bindComboIndex(model, colorModeChoice, "colorMode");
     bindEnabled(model, colorModeChoice, "colorModeAllowed");
@@ -324,8 +326,8 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(StyleIntf& model, QWidget* parent
     bindSwatch(model, backButton, "backColor");
     connect(foreButton, &QToolButton::clicked, &model, &StyleIntf::pickForeColor);
     connect(backButton, &QToolButton::clicked, &model, &StyleIntf::pickBackColor);
-    foreBackRow = rowOf({new QLabel(QStringLiteral("Fore colour")), foreButton, new QLabel(QStringLiteral("Back colour")),
-                         backButton});
+    foreBackRow = rowOf(
+        {new QLabel(QStringLiteral("Fore colour")), foreButton, new QLabel(QStringLiteral("Back colour")), backButton});
     bindHidden(model, foreBackRow, "foreBackColorsHidden");
     addWide(color, foreBackRow);
 
