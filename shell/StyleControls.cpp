@@ -12,15 +12,33 @@
 
 #include "StyleIntf.h"
 
+namespace {
+
+// "LargeThreads" reads "Large threads".
+QString readable(const QString& name) {
+    QString text;
+    for (int i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (i > 0 && c.isUpper() && name[i - 1].isLower())
+            text += QLatin1Char(' ') + c.toLower();
+        else
+            text += c;
+    }
+    return text;
+}
+
+}  // namespace
+
 ValueSlider::ValueSlider(int decimals, QWidget* parent)
     : QWidget(parent), decimals_(decimals), scale_(std::pow(10.0, decimals)) {
     slider_ = new QSlider(Qt::Horizontal);
     label_ = new QLabel;
     label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // Room for the widest value, so the slider does not jump as the value changes.
-    label_->setMinimumWidth(label_->fontMetrics().horizontalAdvance(QStringLiteral("0000.00")));
+    // One width for every value, so the slider does not jump as the value changes.
+    label_->setFixedWidth(kValueWidth);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kSpacing);
     layout->addWidget(slider_, 1);
     layout->addWidget(label_);
     connect(slider_, &QSlider::valueChanged, this, [this](int steps) {
@@ -122,14 +140,14 @@ void bindCheck(StyleIntf& model, QAbstractButton* button, const char* key) {
 }
 
 void bindComboText(StyleIntf& model, QComboBox* combo, const char* key, const char* listKey) {
-    combo->addItems(model.property(listKey).toStringList());
+    for (const QString& item : model.property(listKey).toStringList()) combo->addItem(readable(item), item);
     bindValue(model, key, combo, [combo](const QVariant& value) {
         const QSignalBlocker blocker(combo);
-        combo->setCurrentIndex(combo->findText(value.toString()));
+        combo->setCurrentIndex(combo->findData(value.toString()));
     });
-    QObject::connect(
-        combo, &QComboBox::textActivated, &model,
-        [&model, property = QByteArray(key)](const QString& text) { model.setProperty(property.constData(), text); });
+    QObject::connect(combo, &QComboBox::activated, &model, [&model, combo, property = QByteArray(key)](int index) {
+        model.setProperty(property.constData(), combo->itemData(index));
+    });
 }
 
 void bindComboIndex(StyleIntf& model, QComboBox* combo, const char* key) {

@@ -20,6 +20,11 @@ class StyleIntf;
 class ValueSlider : public QWidget {
     Q_OBJECT
 public:
+    // Space between slider and value, and the width of the value: a stepper in
+    // place of the value lines up with the values of other rows.
+    static constexpr int kSpacing = 8;
+    static constexpr int kValueWidth = 64;
+
     explicit ValueSlider(int decimals = 0, QWidget* parent = nullptr);
 
     void setRange(double minimum, double maximum);
@@ -69,7 +74,7 @@ void bindSlider(StyleIntf& model, ValueSlider* slider, const char* key);
 void bindSpin(StyleIntf& model, QDoubleSpinBox* spin, const char* key);
 void bindSpin(StyleIntf& model, QSpinBox* spin, const char* key);
 void bindCheck(StyleIntf& model, QAbstractButton* button, const char* key);
-// The combo's items are the strings of listKey; the property holds the chosen string.
+// The combo's items are the strings of listKey (shown in words); the property holds the chosen string.
 void bindComboText(StyleIntf& model, QComboBox* combo, const char* key, const char* listKey);
 // The property holds the index of the chosen item.
 void bindComboIndex(StyleIntf& model, QComboBox* combo, const char* key);

@@ -914,7 +914,11 @@ void StyleIntf::arrangeAdvancedSettingsBoxes() {
     advanced_->bristleBox->setHidden(!isInBristleBrushMode());
     advanced_->relief3DBox->setHidden(!isNotInBristleBrushMode());
     advanced_->textureBox->setHidden(!isNotInBristleBrushMode());
-    if (advanced_->isVisible()) advanced_->adjustSize();
+    if (advanced_->isVisible()) {
+        // Fit the window to the boxes now shown.
+        advanced_->layout()->activate();
+        advanced_->adjustSize();
+    }
 }
 
 void StyleIntf::SaveStyle() {

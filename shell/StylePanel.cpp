@@ -22,23 +22,30 @@ namespace {
 
 constexpr QSize kPictureSize(72, 72);
 constexpr QSize kSwatchSize(20, 20);
+// The longest row labels of the tools boxes and of the advanced window.
+const char* const kToolsWidestLabel = "Photo colour";
+const char* const kAdvancedWidestLabel = "Saturation variation";
 
-QGridLayout* formOf(QGroupBox* box) {
-    auto* grid = new QGridLayout(box);
+// A grid of labelled rows whose label column is as wide as widestLabel, so that the
+// controls of all boxes of a window start at the same x.
+QGridLayout* formOf(QWidget* owner, const QString& widestLabel) {
+    auto* grid = new QGridLayout(owner);
     grid->setColumnStretch(1, 1);
-    grid->setHorizontalSpacing(8);
+    grid->setHorizontalSpacing(ValueSlider::kSpacing);
     grid->setVerticalSpacing(4);
+    grid->setColumnMinimumWidth(0, owner->fontMetrics().horizontalAdvance(widestLabel));
     return grid;
 }
 
-// A labelled row; extra (a stepper) goes right of the control.
-void addRow(QGridLayout* grid, const QString& label, QWidget* control, QWidget* extra = nullptr) {
+// A labelled row; extra (a stepper) goes right of the control. Returns the label.
+QLabel* addRow(QGridLayout* grid, const QString& label, QWidget* control, QWidget* extra = nullptr) {
     const int row = grid->rowCount();
     auto* caption = new QLabel(label);
     caption->setBuddy(control);
     grid->addWidget(caption, row, 0, Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(control, row, 1, 1, extra ? 1 : 2);
     if (extra) grid->addWidget(extra, row, 2);
+    return caption;
 }
 
 // A whole row for a widget spanning all columns.
@@ -106,7 +113,7 @@ StyleToolsBoxes::StyleToolsBoxes(StyleIntf& model) {
 
     // Basic settings.
     basicBox = new QGroupBox(QStringLiteral("Basic Settings"));
-    QGridLayout* basic = formOf(basicBox);
+    QGridLayout* basic = formOf(basicBox, kToolsWidestLabel);
     widthSlider = new ValueSlider(1);
     widthSlider->valueLabel()->hide();  // the stepper beside it shows the value
     widthStepper = new QDoubleSpinBox;
@@ -117,7 +124,7 @@ StyleToolsBoxes::StyleToolsBoxes(StyleIntf& model) {
     for (QAbstractSpinBox* stepper :
          {static_cast<QAbstractSpinBox*>(widthStepper), static_cast<QAbstractSpinBox*>(lengthStepper)}) {
         stepper->setKeyboardTracking(false);
-        stepper->setMinimumWidth(64);
+        stepper->setFixedWidth(ValueSlider::kValueWidth);
     }
     alphaSlider = new ValueSlider(0);
     blendModeChoice = new QComboBox;
@@ -165,7 +172,7 @@ StyleToolsBoxes::StyleToolsBoxes(StyleIntf& model) {
 
     // Colour palette.
     colorBox = new QGroupBox(QStringLiteral("Colour Palette"));
-    QGridLayout* colors = formOf(colorBox);
+    QGridLayout* colors = formOf(colorBox, kToolsWidestLabel);
     colorPaletteHost = hostOf(QSize(120, 96));
     addWide(colors, colorPaletteHost);
     lightnessSlider = new ValueSlider(0);
@@ -180,7 +187,7 @@ StyleToolsBoxes::StyleToolsBoxes(StyleIntf& model) {
     balloon->setFixedSize(36, 36);
     balloon->setScaledContents(true);
     balloon->setToolTip(QStringLiteral("The photo's colours mixed with the chosen colour"));
-    addRow(colors, QStringLiteral("Photo colour"), colorMixSlider, balloon);
+    addRow(colors, QStringLiteral("Photo colour"), colorMixSlider);
     bindSlider(model, lightnessSlider, "colorLightness");
     bindSlider(model, colorMixSlider, "colorMix");
     bindValue(model, "blendedBalloonImage", balloon,
@@ -194,7 +201,7 @@ StyleToolsBoxes::StyleToolsBoxes(StyleIntf& model) {
     connect(addColorButton, &QPushButton::clicked, &model, &StyleIntf::addNewColor);
     connect(removeColorButton, &QPushButton::clicked, &model, &StyleIntf::removeSelectedColor);
     connect(removeAllColorsButton, &QPushButton::clicked, &model, &StyleIntf::eraseAllCustomColors);
-    addWide(colors, rowOf({addColorButton, removeColorButton, removeAllColorsButton}));
+    addWide(colors, rowOf({balloon, addColorButton, removeColorButton, removeAllColorsButton}));
 
     // Texture and pattern.
     textureBox = new QGroupBox(QStringLiteral("Texture"));
@@ -231,7 +238,7 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(StyleIntf& model, QWidget* parent
 
     // Brush type.
     brushTypeBox = new QGroupBox(QStringLiteral("Brush Type"));
-    QGridLayout* type = formOf(brushTypeBox);
+    QGridLayout* type = formOf(brushTypeBox, kAdvancedWidestLabel);
     normalModeButton = new QRadioButton(QStringLiteral("Bitmap brush"));
     normalModeButton->setToolTip(QStringLiteral("Strokes made of brush pictures"));
     bristleModeButton = new QRadioButton(QStringLiteral("Bristles"));
@@ -246,9 +253,9 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(StyleIntf& model, QWidget* parent
     connect(bristleModeButton, &QRadioButton::toggled, &model, [&model](bool on) {
         if (on) model.setBrushMode(1);
     });
-    gradientCheck = new QCheckBox(QStringLiteral("Gradient strokes"));
+    gradientCheck = new QCheckBox(QStringLiteral("Gradient"));
     gradientCheck->setToolTip(QStringLiteral("Strokes fade along their length"));
-    texturedCheck = new QCheckBox(QStringLiteral("Textured strokes"));
+    texturedCheck = new QCheckBox(QStringLiteral("Textured"));
     texturedCheck->setToolTip(QStringLiteral("Strokes show the texture of the paper or canvas"));
     relief3DCheck = new QCheckBox(QStringLiteral("3-D relief"));
     relief3DCheck->setToolTip(QStringLiteral("Strokes stand out in relief, lit from one side"));
@@ -263,7 +270,7 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(StyleIntf& model, QWidget* parent
 
     // Bristles and pen and ink.
     bristleBox = new QGroupBox(QStringLiteral("Bristles and Pen and Ink"));
-    QGridLayout* bristle = formOf(bristleBox);
+    QGridLayout* bristle = formOf(bristleBox, kAdvancedWidestLabel);
     bristleTypeChoice = new QComboBox;
     bristleTypeChoice->setToolTip(QStringLiteral("The kind of bristle brush"));
     penWidthSlider = new ValueSlider(0);
@@ -294,7 +301,7 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(StyleIntf& model, QWidget* parent
 
     // Colour settings.
     colorBox = new QGroupBox(QStringLiteral("Colour Settings"));
-    QGridLayout* color = formOf(colorBox);
+    QGridLayout* color = formOf(colorBox, kAdvancedWidestLabel);
     colorModeChoice = new QComboBox;
     colorModeChoice->addItems(
         {QStringLiteral("Colours of the photo"), QStringLiteral("Duotone"), QStringLiteral("Multicolour")});
@@ -304,9 +311,8 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(StyleIntf& model, QWidget* parent
     addRow(color, QStringLiteral("Colours"), colorModeChoice);
 
     variationRows = new QWidget;
-    QGridLayout* variation = new QGridLayout(variationRows);
+    QGridLayout* variation = formOf(variationRows, kAdvancedWidestLabel);
     variation->setContentsMargins(0, 0, 0, 0);
-    variation->setColumnStretch(1, 1);
     hueSlider = new ValueSlider(0);
     satSlider = new ValueSlider(0);
     lightSlider = new ValueSlider(0);
@@ -326,10 +332,10 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(StyleIntf& model, QWidget* parent
     bindSwatch(model, backButton, "backColor");
     connect(foreButton, &QToolButton::clicked, &model, &StyleIntf::pickForeColor);
     connect(backButton, &QToolButton::clicked, &model, &StyleIntf::pickBackColor);
-    foreBackRow = rowOf(
-        {new QLabel(QStringLiteral("Fore colour")), foreButton, new QLabel(QStringLiteral("Back colour")), backButton});
+    foreBackRow = rowOf({foreButton, new QLabel(QStringLiteral("Back colour")), backButton});
+    QLabel* foreCaption = addRow(color, QStringLiteral("Fore colour"), foreBackRow);
     bindHidden(model, foreBackRow, "foreBackColorsHidden");
-    addWide(color, foreBackRow);
+    bindHidden(model, foreCaption, "foreBackColorsHidden");
 
     multicolorRows = new QWidget;
     auto* multi = new QGridLayout(multicolorRows);
@@ -353,12 +359,13 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(StyleIntf& model, QWidget* parent
     multi->addWidget(addMultiColorButton, 0, 6);
     multi->addWidget(resetMultiColorButton, 1, 6);
     multi->setColumnStretch(7, 1);
+    QLabel* multicolorCaption = addRow(color, QStringLiteral("Stroke colours"), multicolorRows);
     bindHidden(model, multicolorRows, "multicolorHidden");
-    addWide(color, multicolorRows);
+    bindHidden(model, multicolorCaption, "multicolorHidden");
 
     // 3-D relief and texture.
     relief3DBox = new QGroupBox(QStringLiteral("3-D Relief"));
-    QGridLayout* relief = formOf(relief3DBox);
+    QGridLayout* relief = formOf(relief3DBox, kAdvancedWidestLabel);
     elevationSlider = new ValueSlider(1);
     width45Slider = new ValueSlider(0);
     softnessSlider = new ValueSlider(0);
@@ -371,7 +378,7 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(StyleIntf& model, QWidget* parent
     bindEnabled(model, relief3DBox, "editBrushes3DAllowed");
 
     textureBox = new QGroupBox(QStringLiteral("Texture Settings"));
-    QGridLayout* texture = formOf(textureBox);
+    QGridLayout* texture = formOf(textureBox, kAdvancedWidestLabel);
     textureScaleSlider = new ValueSlider(2);
     textureThicknessSlider = new ValueSlider(2);
     addRow(texture, QStringLiteral("Texture scale"), textureScaleSlider);
@@ -400,7 +407,7 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(StyleIntf& model, QWidget* parent
 
     auto* boxes = new QVBoxLayout;
     for (QGroupBox* box : {brushTypeBox, bristleBox, colorBox, relief3DBox, textureBox}) {
-        box->setMinimumWidth(380);
+        box->setMinimumWidth(430);
         boxes->addWidget(box);
     }
     boxes->addStretch();

@@ -87,6 +87,9 @@ void ToolsPanelController::addStyleSection(QWidget* section) {
     auto* page = static_cast<QVBoxLayout*>(scrolledView->layout());
     // Above the stretch that closes the page.
     page->insertWidget(page->count() - 1, section);
+    // As wide as the sections need: no sideways scrolling.
+    scrollViewStyle->setMinimumWidth(scrolledView->minimumSizeHint().width() +
+                                     scrollViewStyle->verticalScrollBar()->sizeHint().width());
 }
 
 void ToolsPanelController::scrollToTop(QScrollArea* scrollView) {

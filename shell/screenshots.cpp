@@ -1,13 +1,16 @@
 // corvina-screenshots OUTDIR PHOTO: runs the desktop application on the offscreen
 // platform with a fresh data folder, opens PHOTO, paints with the Auto tool and
 // apply-all, saves the painting, and writes pictures of the main window, the
-// project options, the apply-all sheet during a run, the save panel's format choice
-// and the database-reset sheet into OUTDIR. Exit code 0 only when all were written.
+// project options, the apply-all sheet during a run, the save panel's format choice,
+// the style panel, its advanced settings window for three kinds of style, the clone
+// sheet and the database-reset sheet into OUTDIR. Exit code 0 only when all were written.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,14 +27,23 @@
 #include "AppController.h"
 #include "DatabaseResetDialog.h"
 #include "MainWindow.h"
+#include "NotificationHub.h"
 #include "ProjectOptionsDialog.h"
 #include "Prompts.h"
 #include "SavePanel.h"
+#include "StyleIntf.h"
+#include "StylePanel.h"
+#include "ToolsPanelController.h"
 #include "domain/Atelier.h"
+#include "domain/Folders.h"
 #include "domain/startup.h"
+#include "imageConversion.h"
+#include "objects/style.h"
+#include "objects/styleSample.h"
 #include "menu.h"
 #include "paintView.h"
 #include "paintViewController.h"
+#include "tbToolsCtrlr.h"
 
 namespace {
 
@@ -89,6 +101,25 @@ public:
     }
     bool chooseColor(QWidget*, QColor&) override { return false; }
 };
+
+// The current style's sample as the advanced window shows it (a still picture here).
+void showSample(StyleIntf& panel, QLabel*& picture) {
+    if (!picture) {
+        picture = new QLabel;
+        picture->setFixedSize(300, 225);
+        picture->setScaledContents(true);
+        panel.stylePreviewHost()->layout()->addWidget(picture);
+    }
+    const auto style = osk::atelierGlobal->currentStyle();
+    try {
+        const auto sample = style->sample();
+        while (!sample->isReady()) sample->doSteps(50);
+        if (const auto image = sample->image())
+            picture->setPixmap(QPixmap::fromImage(createQImageFromImageRGBA(*image)));
+    } catch (const osk::StyleSample::Error& error) {
+        err << "no sample: " << QString::fromStdString(error.message) << '\n';
+    }
+}
 
 void drag(PaintView& view, const QVector<QPointF>& points) {
     const auto send = [&view](QEvent::Type type, const QPointF& at, Qt::MouseButtons buttons) {
@@ -208,6 +239,39 @@ int main(int argc, char* argv[]) {
         menu.saveAs();
         if (menu.saveFileName().isEmpty()) err << "the painting was not saved\n";
 
+        // The style panel in the tools window, with every box the Pattern tool shows,
+        // and the advanced settings of a bitmap style and of a pen-and-ink style.
+        window.resize(1366, 768);
+        window.toolBar().selectPatternTool();
+        settle();
+        save(window.grab().toImage(), QStringLiteral("tools-window.png"));
+        save(window.toolsPanel().scrolledView->grab().toImage(), QStringLiteral("style-panel.png"));
+        StyleIntf& panel = window.styleIntf();
+        QLabel* sample = nullptr;
+        showSample(panel, sample);
+        panel.styleBtnClicked();
+        settle();
+        save(panel.advancedWindow().grab().toImage(), QStringLiteral("advanced-settings-bitmap.png"));
+        osk::atelierGlobal->styleFolders().setCurrentById(7);
+        NotificationHub::instance().post(Notification::StyleFolderChanged);
+        showSample(panel, sample);
+        settle();
+        save(panel.advancedWindow().grab().toImage(), QStringLiteral("advanced-settings-pen-and-ink.png"));
+        osk::atelierGlobal->styleFolders().setCurrentById(5);
+        const auto crayons = osk::atelierGlobal->styleFolders().currentFolder();
+        for (std::size_t i = 0; i < crayons->elements.size(); ++i)
+            if (crayons->elements[i]->name == "Felt markers") crayons->current(static_cast<int>(i));
+        NotificationHub::instance().post(Notification::StyleFolderChanged);
+        showSample(panel, sample);
+        settle();
+        save(panel.advancedWindow().grab().toImage(), QStringLiteral("advanced-settings-multicolour.png"));
+        panel.CloneCurrentStyle();
+        settle();
+        save(sheetOver(window, panel.styleNameSheet()), QStringLiteral("clone-style.png"));
+        panel.styleNameSheet().reject();
+        panel.styleBtnClicked();
+        window.toolBar().selectAutoTool();
+
         // The database-reset sheet.
         menu.showResetStyles();
         settle();
@@ -219,7 +283,10 @@ int main(int argc, char* argv[]) {
 
     const QStringList expected = {QStringLiteral("project-options.png"), QStringLiteral("apply-all.png"),
                                   QStringLiteral("main-window.png"), QStringLiteral("save-panel.png"),
-                                  QStringLiteral("database-reset.png")};
+                                  QStringLiteral("database-reset.png"), QStringLiteral("tools-window.png"),
+                                  QStringLiteral("style-panel.png"), QStringLiteral("advanced-settings-bitmap.png"),
+                                  QStringLiteral("advanced-settings-pen-and-ink.png"),
+                                  QStringLiteral("advanced-settings-multicolour.png"), QStringLiteral("clone-style.png")};
     for (const QString& name : expected)
         if (!written.contains(out.filePath(name))) {
             err << "missing: " << name << '\n';
