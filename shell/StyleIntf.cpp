@@ -848,11 +848,17 @@ void StyleIntf::handleNewColorPicked(const QColor& color) {
             announceMulticolors();
             break;
     }
+    // A new colour is an edit like any other: the list marks the style unsaved and
+    // the sample repaints with it.
+    emitStyleEdited();
 }
 
 void StyleIntf::resetMultiColor() {
-    if (const auto s = style()) s->multicolorReset();
+    const auto s = style();
+    if (!s) return;
+    s->multicolorReset();
     announceMulticolors();
+    emitStyleEdited();
 }
 
 void StyleIntf::eraseAllCustomColors() {

@@ -207,11 +207,15 @@ private slots:
         shell->prompts.color = QColor::fromRgbF(1, 0, 0);
         openAdvancedWindow();
         panel().setProperty("colorMode", 1);  // duotone shows the fore and back colours
+        style().modified = false;
+        posted.clear();
         QVERIFY(advanced().foreButton->isVisible());
         QTest::mouseClick(advanced().foreButton, Qt::LeftButton);
         QCOMPARE(style().settings.color.foreColor, 0xff0000ffu);
         QCOMPARE(panel().addColorAction(), int(StyleIntf::ForeColor));
         QCOMPARE(panel().foreColor().pixelColor(5, 5), QColor(255, 0, 0));
+        QVERIFY(style().modified);
+        QCOMPARE(posted, QStringList{Notification::StyleEdited});  // the sample repaints, the list marks it
         posted.clear();
 
         QTest::mouseClick(boxes().addColorButton, Qt::LeftButton);
