@@ -64,11 +64,31 @@ int byteOf(double component) { return static_cast<int>(component * 255.0); }
 
 int percentOf(double fraction) { return static_cast<int>(std::lround(fraction * 100.0)); }
 
-const osk::Parameter& parameterOf(const char* categ, const char* name, osk::Parameter& out) {
-    if (!osk::parameters || !osk::parameters->find(categ, name, out))
+osk::Parameter parameterOf(const char* categ, const char* name) {
+    osk::Parameter parameter;
+    if (!osk::parameters || !osk::parameters->find(categ, name, parameter))
         throw std::runtime_error("CategoryNameNotFound: Category/Name not found");
-    return out;
+    return parameter;
 }
+
+// clang-format off
+// What synchControls re-announces, in this order ...
+const char* const kSynchronizedKeys[] = {
+    "width", "length", "alpha", "blendMode", "hue", "sat", "lightness", "gradientBrushes", "texturedBrushes",
+    "brushes3D", "colorMode", "brushMode", "bristleBrushType", "currentBrushImage", "currentTextureImage",
+    "currentPatternImage", "stepsNeededPreview", "anglePreview", "autoModePreview", "currentFullName",
+    "currentFolderName", "currentStyleFolderIcon", "editBrushes3DAllowed", "editPenAndInkAllowed",
+    "isInBristleBrushMode", "editColorVariationAllowed", "editTexturedBrushesAllowed", "gradientBrushesAllowed",
+    "brushes3DAllowed", "texturedBrushesAllowed", "colorModeAllowed", "selectBrushAllowed",
+    "isAutomaticColorMode", "selectedStyleIndex", "anglePreviewAllowed"};
+// ... and then what the controls of this panel show besides.
+const char* const kShownKeys[] = {
+    "penAndInkMode", "penAndInkStraightLines", "penAndInkRamp", "penAndInkFreq", "penWidth", "noise",
+    "elevation", "width45", "softness", "textureScale", "textureThickness", "previewImageRow",
+    "automaticHidden", "duotoneHidden", "multicolorHidden", "isNotInBristleBrushMode", "foreColor", "backColor",
+    "foreBackColorsHidden", "deleteStyleAllowed", "colorMix", "density", "areaSize", "colorLightness",
+    "blendedBalloonImage"};
+// clang-format on
 
 }  // namespace
 
@@ -682,67 +702,8 @@ void StyleIntf::announceMulticolors() {
 }
 
 void StyleIntf::synchControls() {
-    announceAll({"width",
-                 "length",
-                 "alpha",
-                 "blendMode",
-                 "hue",
-                 "sat",
-                 "lightness",
-                 "gradientBrushes",
-                 "texturedBrushes",
-                 "brushes3D",
-                 "colorMode",
-                 "brushMode",
-                 "bristleBrushType",
-                 "currentBrushImage",
-                 "currentTextureImage",
-                 "currentPatternImage",
-                 "stepsNeededPreview",
-                 "anglePreview",
-                 "autoModePreview",
-                 "currentFullName",
-                 "currentFolderName",
-                 "currentStyleFolderIcon",
-                 "editBrushes3DAllowed",
-                 "editPenAndInkAllowed",
-                 "isInBristleBrushMode",
-                 "editColorVariationAllowed",
-                 "editTexturedBrushesAllowed",
-                 "gradientBrushesAllowed",
-                 "brushes3DAllowed",
-                 "texturedBrushesAllowed",
-                 "colorModeAllowed",
-                 "selectBrushAllowed",
-                 "isAutomaticColorMode",
-                 "selectedStyleIndex",
-                 "anglePreviewAllowed"});
-    // What the controls of this panel show besides.
-    announceAll({"penAndInkMode",
-                 "penAndInkStraightLines",
-                 "penAndInkRamp",
-                 "penAndInkFreq",
-                 "penWidth",
-                 "noise",
-                 "elevation",
-                 "width45",
-                 "softness",
-                 "textureScale",
-                 "textureThickness",
-                 "previewImageRow",
-                 "automaticHidden",
-                 "duotoneHidden",
-                 "multicolorHidden",
-                 "isNotInBristleBrushMode",
-                 "foreColor",
-                 "backColor",
-                 "foreBackColorsHidden",
-                 "deleteStyleAllowed",
-                 "colorMix",
-                 "density",
-                 "areaSize",
-                 "colorLightness",
-                 "blendedBalloonImage"});
+    for (const char* key : kSynchronizedKeys) announce(key);
+    for (const char* key : kShownKeys) announce(key);
     announceMulticolors();
     arrangeAdvancedSettingsBoxes();
 }
@@ -991,22 +952,19 @@ void StyleIntf::DeleteCurrentStyle() {
 
 void StyleIntf::setupSlider(ValueSlider* control, const char* categ, const char* name) {
     if (!style()) return;
-    osk::Parameter parameter;
-    parameterOf(categ, name, parameter);
+    const osk::Parameter parameter = parameterOf(categ, name);
     control->setRange(parameter.min, parameter.max);
     control->setToolTip(QString::fromStdString(parameter.desc));
 }
 
 void StyleIntf::setupStepper(QDoubleSpinBox* control, const char* categ, const char* name) {
-    osk::Parameter parameter;
-    parameterOf(categ, name, parameter);
+    const osk::Parameter parameter = parameterOf(categ, name);
     control->setRange(parameter.min, parameter.max);
     control->setToolTip(QString::fromStdString(parameter.desc));
 }
 
 void StyleIntf::setupStepper(QSpinBox* control, const char* categ, const char* name) {
-    osk::Parameter parameter;
-    parameterOf(categ, name, parameter);
+    const osk::Parameter parameter = parameterOf(categ, name);
     control->setRange(static_cast<int>(parameter.min), static_cast<int>(parameter.max));
     control->setToolTip(QString::fromStdString(parameter.desc));
 }

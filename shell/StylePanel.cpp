@@ -48,6 +48,14 @@ QLabel* addRow(QGridLayout* grid, const QString& label, QWidget* control, QWidge
     return caption;
 }
 
+// A labelled slider showing the property key; its range comes later, from the parameter table.
+ValueSlider* addSlider(QGridLayout* grid, StyleIntf& model, const QString& label, const char* key, int decimals = 0) {
+    auto* slider = new ValueSlider(decimals);
+    addRow(grid, label, slider);
+    bindSlider(model, slider, key);
+    return slider;
+}
+
 // A whole row for a widget spanning all columns.
 void addWide(QGridLayout* grid, QWidget* widget) { grid->addWidget(widget, grid->rowCount(), 0, 1, 3); }
 
@@ -273,31 +281,23 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(StyleIntf& model, QWidget* parent
     QGridLayout* bristle = formOf(bristleBox, kAdvancedWidestLabel);
     bristleTypeChoice = new QComboBox;
     bristleTypeChoice->setToolTip(QStringLiteral("The kind of bristle brush"));
-    penWidthSlider = new ValueSlider(0);
-    noiseSlider = new ValueSlider(0);
+    bindComboText(model, bristleTypeChoice, "bristleBrushType", "bristleBrushTypes");
+    addRow(bristle, QStringLiteral("Bristles"), bristleTypeChoice);
+    penWidthSlider = addSlider(bristle, model, QStringLiteral("Pen width"), "penWidth");
+    noiseSlider = addSlider(bristle, model, QStringLiteral("Regularity"), "noise");
     penAndInkCheck = new QCheckBox(QStringLiteral("Pen and ink"));
     penAndInkCheck->setToolTip(
         QStringLiteral("Hatch with ink lines: back colour in the dark, fore colour in the light"));
-    rampSlider = new ValueSlider(0);
-    freqSlider = new ValueSlider(1);
     straightLinesCheck = new QCheckBox(QStringLiteral("Straight lines"));
     straightLinesCheck->setToolTip(QStringLiteral("Hatch with straight lines instead of lines along the photo"));
-    bindComboText(model, bristleTypeChoice, "bristleBrushType", "bristleBrushTypes");
-    bindSlider(model, penWidthSlider, "penWidth");
-    bindSlider(model, noiseSlider, "noise");
     bindCheck(model, penAndInkCheck, "penAndInkMode");
-    bindSlider(model, rampSlider, "penAndInkRamp");
-    bindSlider(model, freqSlider, "penAndInkFreq");
     bindCheck(model, straightLinesCheck, "penAndInkStraightLines");
+    addRow(bristle, QString(), rowOf({penAndInkCheck, straightLinesCheck}));
+    rampSlider = addSlider(bristle, model, QStringLiteral("Ink intensity"), "penAndInkRamp");
+    freqSlider = addSlider(bristle, model, QStringLiteral("Hatching"), "penAndInkFreq", 1);
     for (QWidget* inkOnly : {static_cast<QWidget*>(rampSlider), static_cast<QWidget*>(freqSlider),
                              static_cast<QWidget*>(straightLinesCheck)})
         bindEnabled(model, inkOnly, "editPenAndInkAllowed");
-    addRow(bristle, QStringLiteral("Bristles"), bristleTypeChoice);
-    addRow(bristle, QStringLiteral("Pen width"), penWidthSlider);
-    addRow(bristle, QStringLiteral("Regularity"), noiseSlider);
-    addRow(bristle, QString(), rowOf({penAndInkCheck, straightLinesCheck}));
-    addRow(bristle, QStringLiteral("Ink intensity"), rampSlider);
-    addRow(bristle, QStringLiteral("Hatching"), freqSlider);
 
     // Colour settings.
     colorBox = new QGroupBox(QStringLiteral("Colour Settings"));
@@ -313,15 +313,9 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(StyleIntf& model, QWidget* parent
     variationRows = new QWidget;
     QGridLayout* variation = formOf(variationRows, kAdvancedWidestLabel);
     variation->setContentsMargins(0, 0, 0, 0);
-    hueSlider = new ValueSlider(0);
-    satSlider = new ValueSlider(0);
-    lightSlider = new ValueSlider(0);
-    addRow(variation, QStringLiteral("Hue variation"), hueSlider);
-    addRow(variation, QStringLiteral("Saturation variation"), satSlider);
-    addRow(variation, QStringLiteral("Lightness variation"), lightSlider);
-    bindSlider(model, hueSlider, "hue");
-    bindSlider(model, satSlider, "sat");
-    bindSlider(model, lightSlider, "lightness");
+    hueSlider = addSlider(variation, model, QStringLiteral("Hue variation"), "hue");
+    satSlider = addSlider(variation, model, QStringLiteral("Saturation variation"), "sat");
+    lightSlider = addSlider(variation, model, QStringLiteral("Lightness variation"), "lightness");
     bindHidden(model, variationRows, "automaticHidden");
     bindEnabled(model, variationRows, "editColorVariationAllowed");
     addWide(color, variationRows);
@@ -366,25 +360,15 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(StyleIntf& model, QWidget* parent
     // 3-D relief and texture.
     relief3DBox = new QGroupBox(QStringLiteral("3-D Relief"));
     QGridLayout* relief = formOf(relief3DBox, kAdvancedWidestLabel);
-    elevationSlider = new ValueSlider(1);
-    width45Slider = new ValueSlider(0);
-    softnessSlider = new ValueSlider(0);
-    addRow(relief, QStringLiteral("Light height"), elevationSlider);
-    addRow(relief, QStringLiteral("Relief depth"), width45Slider);
-    addRow(relief, QStringLiteral("Softness"), softnessSlider);
-    bindSlider(model, elevationSlider, "elevation");
-    bindSlider(model, width45Slider, "width45");
-    bindSlider(model, softnessSlider, "softness");
+    elevationSlider = addSlider(relief, model, QStringLiteral("Light height"), "elevation", 1);
+    width45Slider = addSlider(relief, model, QStringLiteral("Relief depth"), "width45");
+    softnessSlider = addSlider(relief, model, QStringLiteral("Softness"), "softness");
     bindEnabled(model, relief3DBox, "editBrushes3DAllowed");
 
     textureBox = new QGroupBox(QStringLiteral("Texture Settings"));
     QGridLayout* texture = formOf(textureBox, kAdvancedWidestLabel);
-    textureScaleSlider = new ValueSlider(2);
-    textureThicknessSlider = new ValueSlider(2);
-    addRow(texture, QStringLiteral("Texture scale"), textureScaleSlider);
-    addRow(texture, QStringLiteral("Texture depth"), textureThicknessSlider);
-    bindSlider(model, textureScaleSlider, "textureScale");
-    bindSlider(model, textureThicknessSlider, "textureThickness");
+    textureScaleSlider = addSlider(texture, model, QStringLiteral("Texture scale"), "textureScale", 2);
+    textureThicknessSlider = addSlider(texture, model, QStringLiteral("Texture depth"), "textureThickness", 2);
     bindEnabled(model, textureBox, "editTexturedBrushesAllowed");
 
     // The sample.
