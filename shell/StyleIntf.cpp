@@ -143,6 +143,8 @@ StyleIntf::StyleIntf(ToolsPanelController& toolsPanel, Prompts& prompts)
 StyleIntf::~StyleIntf() = default;
 
 void StyleIntf::coreReplaced() {
+    // The new core's sample keeps painting while the window stays open.
+    if (atelierGlobal) atelierGlobal->showingAdvancedSettings = advanced_->isVisible();
     setupRanges();
     toolChanged();
     updateStatusInformation();

@@ -286,6 +286,24 @@ private slots:
         QCOMPARE(slider.maximum(), 99.0);
     }
 
+    void anEmptyFolderHasNoStyleToEdit() {
+        osk::atelierGlobal->styleFolders().setCurrentById(5);
+        NotificationHub::instance().post(Notification::StyleFolderChanged, this);
+        posted.clear();
+        QCOMPARE(panel().width(), 0.0);
+        QVERIFY(panel().currentFullName().isEmpty());
+        QVERIFY(panel().currentBrushImage().isNull());
+        QVERIFY(!boxes().deleteButton->isEnabled());
+        panel().setProperty("width", 5.0);
+        panel().setProperty("colorMode", 2);
+        panel().CloneCurrentStyle();
+        QVERIFY(!panel().styleNameSheet().isVisible());
+        panel().StylePreviewBtnClicked();
+        QVERIFY(!panel().previewSettingsSheet().isVisible());
+        QVERIFY(posted.isEmpty());
+        QVERIFY(shell->prompts.alerts.isEmpty());
+    }
+
     void boxesFollowTheToolAndTheToggles() {
         QVERIFY(boxes().patternBox->isHidden());
         tbToolsCtrlr& tools = shell->window().toolBar();
@@ -329,6 +347,10 @@ private slots:
         QTest::mouseClick(advanced().penAndInkCheck, Qt::LeftButton);
         QVERIFY(advanced().rampSlider->isEnabled());
         QVERIFY(!advanced().colorModeChoice->isEnabled());
+        QVERIFY(!advanced().foreButton->isHidden());  // pen and ink inks with the fore and back colours
+        // Fits a 1366 x 768 screen with room for the window's frame.
+        QVERIFY(advanced().sizeHint().width() < 1300);
+        QVERIFY(advanced().sizeHint().height() < 700);
 
         advanced().close();
         QVERIFY(!osk::atelierGlobal->showingAdvancedSettings);
