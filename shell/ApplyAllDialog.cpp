@@ -1,5 +1,6 @@
 #include "ApplyAllDialog.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +24,12 @@ ApplyAllDialog::ApplyAllDialog(PaintViewController& controller, QWidget* parent)
     steps_ = new QSpinBox;
     steps_->setRange(2, 100000);
     steps_->setKeyboardTracking(false);
+    detail_ = new QComboBox;
+    detail_->addItem(QStringLiteral("None"));
+    for (int passes = 1; passes <= PaintViewController::kMaxDetailPasses; ++passes)
+        detail_->addItem(QString::number(passes));
+    detail_->setToolTip(QStringLiteral("After the steps, paints again with smaller strokes where the painting "
+                                       "still misses the photo's detail: faces, branches, edges."));
     progress_ = new QProgressBar;
     progress_->setTextVisible(true);
     reason_ = new QLabel;
@@ -36,6 +43,7 @@ ApplyAllDialog::ApplyAllDialog(PaintViewController& controller, QWidget* parent)
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Steps:"), steps_);
+    form->addRow(QStringLiteral("Detail passes:"), detail_);
     form->addRow(QStringLiteral("Progress:"), progress_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -49,6 +57,8 @@ ApplyAllDialog::ApplyAllDialog(PaintViewController& controller, QWidget* parent)
     setMinimumWidth(380);
 
     connect(steps_, qOverload<int>(&QSpinBox::valueChanged), &controller_, &PaintViewController::setApplyAllSteps);
+    connect(detail_, qOverload<int>(&QComboBox::currentIndexChanged), &controller_,
+            &PaintViewController::setApplyAllDetailPasses);
     connect(startStop_, &QPushButton::clicked, &controller_, &PaintViewController::applyAllStartStopContinue);
     connect(close_, &QPushButton::clicked, this, &ApplyAllDialog::reject);
     connect(&controller_, &PaintViewController::applyAllChanged, this, &ApplyAllDialog::synchronize);
@@ -58,15 +68,22 @@ ApplyAllDialog::ApplyAllDialog(PaintViewController& controller, QWidget* parent)
 void ApplyAllDialog::reject() { controller_.applyAllDone(); }
 
 void ApplyAllDialog::synchronize() {
-    const QSignalBlocker blocker(steps_);
+    const QSignalBlocker stepsBlocker(steps_);
+    const QSignalBlocker detailBlocker(detail_);
     const int steps = controller_.applyAllSteps();
     steps_->setValue(steps);
-    // A run goes to the steps it started with.
-    steps_->setEnabled(controller_.applyAllState() == osk::ApplyAllController::Idle);
+    detail_->setCurrentIndex(controller_.applyAllDetailPasses());
+    // A run goes to the steps and passes it started with.
+    const bool idle = controller_.applyAllState() == osk::ApplyAllController::Idle;
+    steps_->setEnabled(idle);
+    detail_->setEnabled(idle);
     progress_->setRange(1, std::max(steps, 2));
     const int progress = std::clamp(controller_.applyAllProgress(), 1, steps);
     progress_->setValue(progress);
-    progress_->setFormat(QStringLiteral("%1 / %2").arg(progress).arg(steps));
+    if (const int pass = controller_.applyAllDetailPass())
+        progress_->setFormat(QStringLiteral("Detail pass %1 of %2").arg(pass).arg(controller_.applyAllDetailPasses()));
+    else
+        progress_->setFormat(QStringLiteral("%1 / %2").arg(progress).arg(steps));
     startStop_->setText(controller_.applyAllButtonCaption());
     close_->setEnabled(controller_.applyAllDoneEnabled());
     reason_->setText(controller_.applyAllStopReason());

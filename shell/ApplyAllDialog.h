@@ -1,10 +1,12 @@
-// The apply-all sheet: the number of steps, a progress bar over them, one
-// Start / Stop / Continue button and a close button that is usable unless a run
-// is going on. Everything it shows comes from the canvas controller.
+// The apply-all sheet: the number of steps, the detail passes that follow them, a
+// progress bar over the run, one Start / Stop / Continue button and a close button
+// that is usable unless a run is going on. Everything it shows comes from the
+// canvas controller.
 #pragma once
 
 #include <QDialog>
 
+class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -22,6 +24,7 @@ public:
     void reject() override;
 
     QSpinBox* stepsField() const { return steps_; }
+    QComboBox* detailPassesChoice() const { return detail_; }
     QProgressBar* progressBar() const { return progress_; }
     QPushButton* startStopButton() const { return startStop_; }
     QPushButton* closeButton() const { return close_; }
@@ -31,6 +34,7 @@ private:
 
     PaintViewController& controller_;
     QSpinBox* steps_;
+    QComboBox* detail_;
     QProgressBar* progress_;
     QPushButton* startStop_;
     QPushButton* close_;

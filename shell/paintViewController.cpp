@@ -93,6 +93,7 @@ osk::ApplyAllController* PaintViewController::run() const {
     if (!run_ || runFacade_ != facade) {
         run_ = std::make_unique<osk::ApplyAllController>(*facade);
         run_->setSteps(steps_);
+        run_->setDetailPasses(detailPasses_);
         runFacade_ = facade;
     }
     return run_.get();
@@ -153,6 +154,16 @@ void PaintViewController::setApplyAllSteps(int steps) {
     if (run_) run_->setSteps(steps);
     emit applyAllChanged();
 }
+
+void PaintViewController::setApplyAllDetailPasses(int passes) {
+    passes = std::clamp(passes, 0, kMaxDetailPasses);
+    if (passes == detailPasses_) return;
+    detailPasses_ = passes;
+    if (run_) run_->setDetailPasses(passes);
+    emit applyAllChanged();
+}
+
+int PaintViewController::applyAllDetailPass() const { return run_ ? run_->detailPass() : 0; }
 
 int PaintViewController::applyAllProgress() const { return run_ ? run_->progress() : 0; }
 

@@ -24,6 +24,8 @@ class PaintViewController : public QObject {
     Q_PROPERTY(int alphaBlend READ alphaBlend WRITE setAlphaBlend NOTIFY alphaBlendChanged)
     Q_PROPERTY(bool alphaBlendEnabled READ alphaBlendEnabled NOTIFY alphaBlendEnabledChanged)
     Q_PROPERTY(int applyAllSteps READ applyAllSteps WRITE setApplyAllSteps NOTIFY applyAllChanged)
+    Q_PROPERTY(int applyAllDetailPasses READ applyAllDetailPasses WRITE setApplyAllDetailPasses NOTIFY
+                   applyAllChanged)
     Q_PROPERTY(int applyAllProgress READ applyAllProgress NOTIFY applyAllChanged)
     Q_PROPERTY(QString applyAllButtonCaption READ applyAllButtonCaption NOTIFY applyAllChanged)
     Q_PROPERTY(bool applyAllDoneEnabled READ applyAllDoneEnabled NOTIFY applyAllChanged)
@@ -31,6 +33,8 @@ class PaintViewController : public QObject {
 public:
     // Processor time of one apply-all slice, in seconds; a slice paints at least one step.
     static constexpr double kSliceSeconds = 0.25;
+    // The most detail passes the apply-all sheet offers.
+    static constexpr int kMaxDetailPasses = 3;
 
     explicit PaintViewController(QObject* parent = nullptr);
     ~PaintViewController() override;
@@ -61,6 +65,11 @@ public:
     bool applyAllAllowed() const;
     int applyAllSteps() const { return steps_; }
     void setApplyAllSteps(int steps);
+    // Detail passes after each run's steps: 0 (none, the default) to kMaxDetailPasses.
+    int applyAllDetailPasses() const { return detailPasses_; }
+    void setApplyAllDetailPasses(int passes);
+    // The detail pass a run is painting, from 1; 0 while it paints its steps.
+    int applyAllDetailPass() const;
     int applyAllProgress() const;
     QString applyAllButtonCaption() const;
     bool applyAllDoneEnabled() const;
@@ -92,6 +101,7 @@ private:
     QPointer<QWidget> sheetParent_;
     QPointer<ApplyAllDialog> sheet_;
     int steps_ = 50;
+    int detailPasses_ = 0;
     double sliceSeconds_ = kSliceSeconds;
     mutable std::unique_ptr<osk::ApplyAllController> run_;
     mutable osk::AeIntf* runFacade_ = nullptr;

@@ -209,6 +209,7 @@ int main(int argc, char* argv[]) {
         // Short slices, so that the picture catches the run half way.
         canvas.setSliceSeconds(0.02);
         canvas.setApplyAllSteps(1200);
+        canvas.setApplyAllDetailPasses(2);
         canvas.applyAll();
         settle();
         ApplyAllDialog& sheet = *canvas.applyAllSheet();

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "domain/Atelier.h"
+#include "domain/detailPainter.h"
 #include "domain/project.h"
 #include "rendering/BitmapBrushNewRenderer.h"
 #include "rendering/BitmapBrushStrokeRenderer.h"
@@ -165,6 +166,10 @@ void AeIntf::seedRenderers(uint32_t seed) {
     renderer.bitmapStroke->setRandomSeed(rendererSeed);
     renderer.bitmapNew->setRandomSeed(rendererSeed);
     renderer.bristle->setVariationSeed(rendererSeed);
+}
+
+std::unique_ptr<DetailPainter> AeIntf::startDetailPasses(int passes) {
+    return std::make_unique<DetailPainter>(core_, *this, passes);
 }
 
 void AeIntf::undo(Rect<int>& rect) { stepHistory(rect, &UndoQueue::undo, "Can't Undo!"); }

@@ -67,6 +67,7 @@ public:
     // Empty when apply-all can paint: a project is open and the Auto or Pattern tool selected.
     std::string applyAllRefusal() const override;
     void seedRenderers(uint32_t seed) override;
+    std::unique_ptr<DetailPainter> startDetailPasses(int passes) override;
 
     // "Can't Undo!" / "Can't Redo!" when there is nothing to undo or redo (or no
     // history is kept); without a project nothing happens. rect receives the view area.

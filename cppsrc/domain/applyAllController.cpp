@@ -1,10 +1,14 @@
 #include "domain/applyAllController.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "algo/Random.h"
+#include "domain/detailPainter.h"
 
 namespace osk {
+
+std::unique_ptr<DetailPainter> ApplyAllPainter::startDetailPasses(int) { return nullptr; }
 
 ApplyAllController::ApplyAllController(ApplyAllPainter& painter) : painter_(painter) {}
 
@@ -16,6 +20,7 @@ void ApplyAllController::open() {
     state_ = Idle;
     sheetOpen_ = true;
     stopReason_.clear();
+    detail_.reset();
 }
 
 void ApplyAllController::repeat() {
@@ -39,6 +44,7 @@ void ApplyAllController::startStopContinue() {
     stopReason_ = painter_.applyAllRefusal();
     if (!stopReason_.empty()) return;
     if (state_ == Idle || !points_) {
+        detail_.reset();
         const Point<int> size = painter_.size();
         if (seed_) {
             points_ = std::make_unique<RandomCoords>(size, *seed_);
@@ -62,13 +68,26 @@ ApplyAllController::Slice ApplyAllController::runSlice(double seconds) {
     if (progress_ < steps_) {
         Rect<int> rect(Rect<int>::Empty);
         painter_.applyAll(rect, steps_, progress_, seconds, *points_);
+        if (progress_ < steps_) return Slice::Again;
+        // The steps are done; the passes measure the painting they left.
+        if (detailPasses_ > 0) detail_ = painter_.startDetailPasses(detailPasses_);
+        if (detail_ && !detail_->done()) return Slice::Again;
     }
-    if (progress_ < steps_) return Slice::Again;
+    if (detail_) {
+        if (detail_->runSlice(seconds)) return Slice::Again;
+        std::string passRefusal = detail_->refusal();
+        detail_.reset();
+        if (!passRefusal.empty()) return refuse(std::move(passRefusal));
+    }
     progress_ = 1;
     state_ = Idle;
     if (autoMode_) sheetOpen_ = false;
     stopApplying();
     return Slice::Completed;
+}
+
+int ApplyAllController::detailPass() const {
+    return detail_ ? std::min(detail_->currentPass(), detail_->passes()) : 0;
 }
 
 const char* ApplyAllController::caption() const {

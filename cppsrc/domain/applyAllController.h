@@ -19,6 +19,7 @@
 
 namespace osk {
 
+class DetailPainter;
 class RandomCoords;
 
 // What an apply-all run paints with.
@@ -36,6 +37,8 @@ public:
     virtual void manuallyCommitSavedUndo() = 0;
     // One slice: paints at points until progress reaches steps or the slice's time is used.
     virtual void applyAll(Rect<int>& rect, int steps, int& progress, double seconds, RandomCoords& points) = 0;
+    // The detail passes that follow a run's steps; none when the painter has no such passes.
+    virtual std::unique_ptr<DetailPainter> startDetailPasses(int passes);
 };
 
 class ApplyAllController {
@@ -84,6 +87,13 @@ public:
     // Why the last run ended before its steps; empty otherwise.
     const std::string& stopReason() const { return stopReason_; }
 
+    // Detail passes painted after the steps, in the same undo step as the stretch that
+    // reached the steps; 0 (the default) paints the steps only.
+    void setDetailPasses(int passes) { detailPasses_ = passes; }
+    int detailPasses() const { return detailPasses_; }
+    // The detail pass being painted, from 1; 0 while the steps are painted.
+    int detailPass() const;
+
     // With a seed, each run draws its points and the strokes' colour variation from it,
     // so that the same picture and seed paint the same painting. Without one (the
     // default) the points are drawn from the clock.
@@ -104,6 +114,8 @@ private:
     std::string stopReason_;
     std::optional<uint32_t> seed_;
     std::unique_ptr<RandomCoords> points_;  // the current run's points
+    int detailPasses_ = 0;
+    std::unique_ptr<DetailPainter> detail_;  // the current run's passes, once its steps are done
 };
 
 }  // namespace osk

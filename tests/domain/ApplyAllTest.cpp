@@ -120,3 +120,39 @@ TEST_F(ApplyAllTest, ASeedPaintsTheSamePaintingAgain) {
     EXPECT_TRUE(samePixels(paint(7u, 1e-9), first));
     EXPECT_FALSE(samePixels(paint(11u, 0.25), first));
 }
+
+TEST_F(ApplyAllTest, DetailPassesFollowTheStepsInTheSameUndoStep) {
+    auto paint = [&](int passes) {
+        openProject(160, 120);
+        controller.setSeed(7u);
+        controller.setDetailPasses(passes);
+        controller.start(60);
+        int passesSeen = 0;
+        Slice slice = Slice::Again;
+        while (slice == Slice::Again) {
+            slice = controller.runSlice(1e-9);
+            passesSeen = std::max(passesSeen, controller.detailPass());
+        }
+        EXPECT_EQ(slice, Slice::Completed);
+        EXPECT_EQ(passesSeen, passes);
+        EXPECT_EQ(controller.detailPass(), 0);
+        EXPECT_EQ(undoFrames(), 1u) << passes << " passes";
+        ImageRGBA painting(project().result());
+        undoAll();
+        EXPECT_TRUE(untouched()) << "one undo step holds the steps and their passes";
+        core->close();
+        return painting;
+    };
+    const ImageRGBA single = paint(0);
+    EXPECT_FALSE(samePixels(paint(2), single));
+    // Pausing during the passes commits what was painted; continuing finishes them.
+    openProject(160, 120);
+    controller.setDetailPasses(1);
+    controller.start(20);
+    while (controller.detailPass() == 0) ASSERT_EQ(controller.runSlice(1e-9), Slice::Again);
+    controller.startStopContinue();
+    EXPECT_EQ(controller.runSlice(0.25), Slice::Paused);
+    controller.startStopContinue();
+    EXPECT_EQ(runToEnd(), Slice::Completed);
+    EXPECT_EQ(undoFrames(), 2u);
+}

@@ -1,5 +1,6 @@
 // The apply-all sheet driving a run in slices through the event loop: start, pause,
 // continue, the undo steps a run leaves, and the sheet that closes itself.
+#include <QComboBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -89,6 +90,33 @@ private slots:
         QTRY_VERIFY(sheet().closeButton()->isEnabled());
         QTest::keyClick(&sheet(), Qt::Key_Escape);
         QVERIFY(!sheet().isVisible());
+    }
+
+    void detailPassesFollowTheStepsAsOneUndoStep() {
+        shell->menu().applyAllItem->trigger();
+        QTRY_VERIFY(sheet().isVisible());
+        QComboBox* detail = sheet().detailPassesChoice();
+        QCOMPARE(detail->currentText(), QStringLiteral("None"));
+        sheet().stepsField()->setValue(20);
+        detail->setFocus();
+        QTest::keyClick(detail, Qt::Key_Down);
+        QTest::keyClick(detail, Qt::Key_Down);
+        QCOMPARE(shell->canvas().applyAllDetailPasses(), 2);
+
+        QTest::mouseClick(sheet().startStopButton(), Qt::LeftButton);
+        QVERIFY(!detail->isEnabled());
+        bool passShown = false;
+        for (int i = 0; i < 100000 && shell->canvas().applyAllState() != State::Idle; ++i) {
+            QCoreApplication::processEvents();
+            passShown = passShown || sheet().progressBar()->format().startsWith(QStringLiteral("Detail pass"));
+        }
+        QCOMPARE(shell->canvas().applyAllState(), State::Idle);
+        QVERIFY(passShown);
+        QVERIFY(detail->isEnabled());
+        QCOMPARE(undoFrames(), std::size_t(1));
+        shell->menu().undoItem->trigger();
+        QCOMPARE(shell->project().undoQueue()->canUndo(), false);
+        QCOMPARE(detail->currentIndex(), 2);  // the choice stays for the next run
     }
 
     void onlyTheAutoAndPatternToolsPaintEverything() {
