@@ -63,12 +63,12 @@ MainWindow::MainWindow(Prompts& prompts) {
 
     tools_ = new tbToolsCtrlr(this);
     toolsPanel_ = new ToolsPanelController(*this, tools_->toolsControl);
-    styleIntf_ = new StyleIntf(*toolsPanel_, prompts);
     menu_ = new Menu(*this, *paintView_, *paintViewController_, *app_, *toolsPanel_, prompts);
     app_->setMenu(menu_);
     menu_->buildMenus(*menuBar(),
                       {tools_->itemMenuAuto, tools_->itemMenuPattern, tools_->itemMenuFree, tools_->itemMenuEraser});
     statusBar()->addWidget(makeStatusLine(), 1);
+    styleIntf_ = new StyleIntf(*toolsPanel_, prompts, status_);
 
     NotificationHub& hub = NotificationHub::instance();
     hub.observe(Notification::NeedsRepaintAll, this, [this](QObject*, const QVariantMap&) {

@@ -92,21 +92,19 @@ const char* const kShownKeys[] = {
 
 }  // namespace
 
-StyleIntf::StyleIntf(ToolsPanelController& toolsPanel, Prompts& prompts)
-    : QObject(toolsPanel.toolsPanel), toolsPanel_(toolsPanel), prompts_(prompts) {
+StyleIntf::StyleIntf(ToolsPanelController& toolsPanel, Prompts& prompts, QLabel* statusText)
+    : QObject(toolsPanel.toolsPanel), toolsPanel_(toolsPanel), prompts_(prompts), statusText_(statusText) {
     boxes_ = new StyleToolsBoxes(*this);
     toolsPanel.addStyleSection(boxes_);
 
-    statusText_ = new QLabel;
-    statusText_->setWordWrap(true);
+    // Set-up progress shows at the foot of the tools panel, whatever is scrolled into view.
     progressBar_ = new QProgressBar;
     progressBar_->setRange(0, 100);
-    auto* statusLine = new QWidget;
-    auto* statusLayout = new QHBoxLayout(statusLine);
-    statusLayout->setContentsMargins(0, 0, 0, 0);
-    statusLayout->addWidget(statusText_, 1);
-    statusLayout->addWidget(progressBar_);
-    toolsPanel.addStyleSection(statusLine);
+    auto* footer = new QWidget;
+    auto* footerLayout = new QHBoxLayout(footer);
+    footerLayout->setContentsMargins(8, 2, 8, 4);
+    footerLayout->addWidget(progressBar_);
+    toolsPanel.addFooter(footer);
 
     advanced_ = new AdvancedSettingsWindow(*this, toolsPanel.toolsPanel->window());
     advanced_->installEventFilter(this);
@@ -994,6 +992,7 @@ void StyleIntf::progressAdvanced(int percent) {
 }
 
 void StyleIntf::updateStatusInformation() {
+    if (!statusText_) return;
     statusText_->setText(atelierGlobal ? QString::fromStdString(atelierGlobal->statusInfo()) : QString());
 }
 

@@ -129,8 +129,8 @@ public:
     enum AddColorAction { NewPaletteColor = 0, ForeColor = 1, BackColor = 2, NewMultiColor = 3 };
 
     // Puts the style boxes into the tools panel and builds the advanced settings
-    // window; the panel's questions go to prompts.
-    StyleIntf(ToolsPanelController& toolsPanel, Prompts& prompts);
+    // window; the panel's questions go to prompts, the core's status to statusText.
+    StyleIntf(ToolsPanelController& toolsPanel, Prompts& prompts, QLabel* statusText);
     ~StyleIntf() override;
 
     double width() const;

@@ -386,7 +386,7 @@ private slots:
         QCOMPARE(posted, QStringList{Notification::StyleEdited});
     }
 
-    void theSetUpProgressBar() {
+    void theSetUpProgressBarAndTheStatus() {
         QProgressBar* bar = panel().progressBar();
         QVERIFY(bar->isHidden());
         const auto advance = [this](int value) {
@@ -401,6 +401,11 @@ private slots:
         QCOMPARE(bar->value(), 40);
         advance(99);
         QVERIFY(bar->isHidden());
+
+        panel().statusText()->clear();
+        NotificationHub::instance().post(Notification::UpdateStatusInformation, this);
+        QCOMPARE(panel().statusText()->text(), QString::fromStdString(osk::atelierGlobal->statusInfo()));
+        QVERIFY(!panel().statusText()->text().isEmpty());
     }
 
     void thePaintingSettingsAreTheCoresOwn() {
