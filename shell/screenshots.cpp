@@ -2,8 +2,8 @@
 // platform with a fresh data folder, opens PHOTO, paints with the Auto tool and
 // apply-all, saves the painting, and writes pictures of the main window, the
 // project options, the apply-all sheet during a run, the save panel's format choice,
-// the style panel, its advanced settings window for three kinds of style, the clone
-// sheet and the database-reset sheet into OUTDIR. Exit code 0 only when all were written.
+// the style panel, its advanced settings window for three kinds of style with the
+// sample settings, the clone sheet and the database-reset sheet into OUTDIR. Exit code 0 only when all were written.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -253,6 +253,10 @@ int main(int argc, char* argv[]) {
         panel.styleBtnClicked();
         settle();
         save(panel.advancedWindow().grab().toImage(), QStringLiteral("advanced-settings-bitmap.png"));
+        panel.StylePreviewBtnClicked();
+        settle();
+        save(sheetOver(panel.advancedWindow(), panel.previewSettingsSheet()), QStringLiteral("sample-settings.png"));
+        panel.previewSettingsSheet().reject();
         osk::atelierGlobal->styleFolders().setCurrentById(7);
         NotificationHub::instance().post(Notification::StyleFolderChanged);
         showSample(panel, sample);
@@ -287,7 +291,8 @@ int main(int argc, char* argv[]) {
                                   QStringLiteral("database-reset.png"), QStringLiteral("tools-window.png"),
                                   QStringLiteral("style-panel.png"), QStringLiteral("advanced-settings-bitmap.png"),
                                   QStringLiteral("advanced-settings-pen-and-ink.png"),
-                                  QStringLiteral("advanced-settings-multicolour.png"), QStringLiteral("clone-style.png")};
+                                  QStringLiteral("advanced-settings-multicolour.png"), QStringLiteral("clone-style.png"),
+                                  QStringLiteral("sample-settings.png")};
     for (const QString& name : expected)
         if (!written.contains(out.filePath(name))) {
             err << "missing: " << name << '\n';
