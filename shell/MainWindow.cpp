@@ -18,8 +18,14 @@
 #include <QToolButton>
 
 #include "AppController.h"
+#include "BrushesBrowserController.h"
+#include "ChooserSheets.h"
+#include "ColorThumbsBrowserView.h"
 #include "NotificationHub.h"
+#include "PreviewImagesBrowser.h"
 #include "SegmentedControl.h"
+#include "StyleIntf.h"
+#include "StylePreview.h"
 #include "ToolsPanelController.h"
 #include "domain/Atelier.h"
 #include "menu.h"
@@ -74,6 +80,8 @@ MainWindow::MainWindow(Prompts& prompts) {
                       {tools_->itemMenuAuto, tools_->itemMenuPattern, tools_->itemMenuFree, tools_->itemMenuEraser});
     menu_->buildCategoryMenu(*menuBar(), styleCategs_->menuItems());
     statusBar()->addWidget(makeStatusLine(), 1);
+    styleIntf_ = new StyleIntf(*toolsPanel_, prompts, status_);
+    addStyleViews(prompts);
 
     NotificationHub& hub = NotificationHub::instance();
     hub.observe(Notification::NeedsRepaintAll, this, [this](QObject*, const QVariantMap&) {
@@ -107,6 +115,34 @@ MainWindow::MainWindow(Prompts& prompts) {
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::addStyleViews(Prompts& prompts) {
+    auto* palette = new ColorThumbsBrowserView(styleIntf_->colorPaletteHost());
+    styleIntf_->colorPaletteHost()->layout()->addWidget(palette->colorsScrollView);
+    styleIntf_->stylePreviewHost()->layout()->addWidget(new StylePreview);
+    previewPhotos_ = new PreviewImagesBrowser(prompts);
+    styleIntf_->previewPhotosHost()->layout()->addWidget(previewPhotos_);
+    connect(previewPhotos_, &PreviewImagesBrowser::rowSelected, styleIntf_, &StyleIntf::setPreviewImageRow);
+    connect(styleIntf_, &StyleIntf::previewImageRowChanged, previewPhotos_,
+            [this] { previewPhotos_->setSelectedRow(styleIntf_->previewImageRow()); });
+
+    // The choosers open as sheets over the tools panel.
+    QWidget* toolsWindow = toolsPanel_->toolsPanel;
+    brushes_ = new BrushesBrowserController(prompts, this);
+    textures_ = new TextureChooser(this);
+    patterns_ = new PatternChooser(this);
+    connect(styleIntf_, &StyleIntf::brushPictureClicked, brushes_,
+            [this, toolsWindow] { brushes_->brushBtnClicked(toolsWindow); });
+    auto openTextures = [this, toolsWindow] { textures_->open(toolsWindow); };
+    auto openPatterns = [this, toolsWindow] { patterns_->open(toolsWindow); };
+    connect(styleIntf_, &StyleIntf::texturePictureClicked, textures_, openTextures);
+    connect(styleIntf_, &StyleIntf::textureSheetRequested, textures_, openTextures);
+    connect(styleIntf_, &StyleIntf::patternPictureClicked, patterns_, openPatterns);
+    connect(styleIntf_, &StyleIntf::patternSheetRequested, patterns_, openPatterns);
+    connect(textures_, &QDialog::finished, styleIntf_, &StyleIntf::endTextureSheet);
+    connect(patterns_, &QDialog::finished, styleIntf_, &StyleIntf::endPatternSheet);
+    connect(styleIntf_, &StyleIntf::styleListReloadRequested, styleList_, &styleListCtrlr::reloadData);
+}
 
 QWidget* MainWindow::makeStatusLine() {
     status_ = new QLabel;
@@ -191,6 +227,7 @@ void MainWindow::coreReplaced() {
     tools_->reapplyTool();
     styleCategs_->reapplyCategory();
     toolsPanel_->refreshStyle();
+    styleIntf_->coreReplaced();
     NotificationHub::instance().post(Notification::NeedsRepaintAll, this);
     updateStatusInformation();
     menu_->validateMenus();

@@ -11,10 +11,15 @@ class QSlider;
 class QStackedWidget;
 class QToolButton;
 class AppController;
+class BrushesBrowserController;
+class PatternChooser;
+class PreviewImagesBrowser;
+class TextureChooser;
 class Menu;
 class PaintView;
 class PaintViewController;
 class Prompts;
+class StyleIntf;
 class ToolsPanelController;
 class tbToolsCtrlr;
 class tbStyleCategs;
@@ -34,6 +39,11 @@ public:
     ToolsPanelController& toolsPanel() const { return *toolsPanel_; }
     tbStyleCategs& styleCategories() const { return *styleCategs_; }
     styleListCtrlr& styleList() const { return *styleList_; }
+    StyleIntf& styleIntf() const { return *styleIntf_; }
+    BrushesBrowserController& brushChooser() const { return *brushes_; }
+    TextureChooser& textureChooser() const { return *textures_; }
+    PatternChooser& patternChooser() const { return *patterns_; }
+    PreviewImagesBrowser& previewPhotos() const { return *previewPhotos_; }
     QLabel* statusText() const { return status_; }
     QProgressBar* setupProgressBar() const { return progress_; }
     QSlider* blendSlider() const { return blend_; }
@@ -46,6 +56,9 @@ protected:
 
 private:
     QWidget* makeStatusLine();
+    // Puts the grids, the palette, the sample photos and the live sample into the
+    // style panel's places for them and ties them to it.
+    void addStyleViews(Prompts& prompts);
     void showCanvasOrPlaceholder();
     void updateStatusInformation();
     void synchronizeViewControls();
@@ -60,6 +73,11 @@ private:
     ToolsPanelController* toolsPanel_;
     tbStyleCategs* styleCategs_;
     styleListCtrlr* styleList_;
+    StyleIntf* styleIntf_;
+    BrushesBrowserController* brushes_;
+    TextureChooser* textures_;
+    PatternChooser* patterns_;
+    PreviewImagesBrowser* previewPhotos_;
     Menu* menu_;
     QStackedWidget* stack_;
     QLabel* placeholder_;

@@ -46,7 +46,6 @@ ToolsPanelController::ToolsPanelController(QMainWindow& window, QWidget* toolBar
     auto* styleContent = new QWidget;
     auto* styleLayout = styleLayout_ = new QVBoxLayout(styleContent);
     styleLayout->setContentsMargins(0, 0, 0, 0);
-    styleLayout->addWidget(new QLabel(QStringLiteral("Painting with:")));
     styleLayout->addWidget(styleName);
 
     scrolledView = grouped(QStringLiteral("Style"), styleContent);
@@ -83,6 +82,17 @@ void ToolsPanelController::resizeToolbar() {
     scrollToTop(scrollViewTools);
     scrollToTop(scrollViewStyle);
 }
+
+void ToolsPanelController::addStyleSection(QWidget* section) {
+    auto* page = static_cast<QVBoxLayout*>(scrolledView->layout());
+    // Above the stretch that closes the page.
+    page->insertWidget(page->count() - 1, section);
+    // As wide as the sections need: no sideways scrolling.
+    scrollViewStyle->setMinimumWidth(scrolledView->minimumSizeHint().width() +
+                                     scrollViewStyle->verticalScrollBar()->sizeHint().width());
+}
+
+void ToolsPanelController::addFooter(QWidget* footer) { toolsPanel->widget()->layout()->addWidget(footer); }
 
 void ToolsPanelController::scrollToTop(QScrollArea* scrollView) {
     scrollView->verticalScrollBar()->setValue(scrollView->verticalScrollBar()->minimum());

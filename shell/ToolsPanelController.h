@@ -26,6 +26,10 @@ public:
     void refreshStyle();
     // The category bar goes under the tool bar, the style list at the top of the style area.
     void addStyleChooser(QWidget* categoryBar, QWidget* styleList);
+    // Adds a section under those of the style area.
+    void addStyleSection(QWidget* section);
+    // Adds a line at the foot of the panel, below both areas, always in view.
+    void addFooter(QWidget* footer);
 
     QDockWidget* toolsPanel;
     QScrollArea* scrollViewTools;

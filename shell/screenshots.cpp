@@ -2,10 +2,11 @@
 // platform with a fresh data folder, opens PHOTO, paints with the Auto tool and
 // apply-all, saves the painting, and writes pictures of the main window, the
 // project options, the apply-all sheet during a run, the save panel's format choice,
-// the brush, texture and pattern choosers, the colour palette, the sample photos,
-// the style sample while it paints and finished, the database-reset sheet, the
-// pattern editor with a drawn pattern and the pattern browser into OUTDIR. Exit
-// code 0 only when all were written.
+// the style panel, its advanced settings window for three kinds of style with the
+// sample settings, the clone sheet, the brush, texture and pattern choosers, the
+// colour palette, the sample photos, the style sample while it paints and finished,
+// the database-reset sheet, the pattern editor with a drawn pattern and the pattern
+// browser into OUTDIR. Exit code 0 only when all were written.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,15 +44,21 @@
 #include "ProjectOptionsDialog.h"
 #include "Prompts.h"
 #include "SavePanel.h"
+#include "StyleIntf.h"
+#include "StylePanel.h"
 #include "StylePreview.h"
+#include "ToolsPanelController.h"
 #include "domain/Atelier.h"
+#include "domain/Folders.h"
 #include "domain/startup.h"
 #include "domain/thumbnailColorsBrowser.h"
+#include "objects/style.h"
 #include "objects/styleSample.h"
 #include "menu.h"
 #include "patternEditorController.h"
 #include "paintView.h"
 #include "paintViewController.h"
+#include "tbToolsCtrlr.h"
 
 namespace {
 
@@ -121,6 +129,14 @@ public:
     }
     bool chooseColor(QWidget*, QColor&) override { return false; }
 };
+
+// Waits until the live sample of the current style is painted.
+void finishSample() {
+    waitUntil([] {
+        const auto sample = currentStyleSample();
+        return !sample || sample->isReady();
+    }, 300000);
+}
 
 void drag(QWidget& view, const QVector<QPointF>& points) {
     const auto send = [&view](QEvent::Type type, const QPointF& at, Qt::MouseButtons buttons) {
@@ -264,22 +280,55 @@ int main(int argc, char* argv[]) {
         menu.saveAs();
         if (menu.saveFileName().isEmpty()) err << "the painting was not saved\n";
 
-        // The choosers, the colour palette, the preview photos and the live sample.
-        BrushesBrowserController brushes(prompts);
-        brushes.brushBtnClicked(&window);
+        // The style panel in the tools window, with every box the Pattern tool shows,
+        // and the advanced settings of a bitmap style and of a pen-and-ink style.
+        window.resize(1366, 768);
+        window.toolBar().selectPatternTool();
         settle();
-        save(sheetOver(window, brushes), QStringLiteral("brush-chooser.png"));
-        brushes.endBrushSheet();
-        TextureChooser textures;
-        textures.open(&window);
+        save(window.grab().toImage(), QStringLiteral("tools-window.png"));
+        save(window.toolsPanel().scrolledView->grab().toImage(), QStringLiteral("style-panel.png"));
+        StyleIntf& panel = window.styleIntf();
+        panel.styleBtnClicked();
+        finishSample();
         settle();
-        save(sheetOver(window, textures), QStringLiteral("texture-chooser.png"));
-        textures.accept();
-        PatternChooser patterns;
-        patterns.open(&window);
+        save(panel.advancedWindow().grab().toImage(), QStringLiteral("advanced-settings-bitmap.png"));
+        panel.StylePreviewBtnClicked();
         settle();
-        save(sheetOver(window, patterns), QStringLiteral("pattern-chooser.png"));
-        patterns.accept();
+        save(sheetOver(panel.advancedWindow(), panel.previewSettingsSheet()), QStringLiteral("sample-settings.png"));
+        panel.previewSettingsSheet().reject();
+        osk::atelierGlobal->styleFolders().setCurrentById(7);
+        NotificationHub::instance().post(Notification::StyleFolderChanged);
+        finishSample();
+        settle();
+        save(panel.advancedWindow().grab().toImage(), QStringLiteral("advanced-settings-pen-and-ink.png"));
+        osk::atelierGlobal->styleFolders().setCurrentById(5);
+        const auto crayons = osk::atelierGlobal->styleFolders().currentFolder();
+        for (std::size_t i = 0; i < crayons->elements.size(); ++i)
+            if (crayons->elements[i]->name == "Felt markers") crayons->current(static_cast<int>(i));
+        NotificationHub::instance().post(Notification::StyleFolderChanged);
+        finishSample();
+        settle();
+        save(panel.advancedWindow().grab().toImage(), QStringLiteral("advanced-settings-multicolour.png"));
+        panel.CloneCurrentStyle();
+        settle();
+        save(sheetOver(window, panel.styleNameSheet()), QStringLiteral("clone-style.png"));
+        panel.styleNameSheet().reject();
+        panel.styleBtnClicked();
+        window.toolBar().selectAutoTool();
+
+        // The choosers, opened from the pictures of the current brush, texture and pattern.
+        emit panel.brushPictureClicked();
+        settle();
+        save(sheetOver(window, window.brushChooser()), QStringLiteral("brush-chooser.png"));
+        window.brushChooser().endBrushSheet();
+        emit panel.texturePictureClicked();
+        settle();
+        save(sheetOver(window, window.textureChooser()), QStringLiteral("texture-chooser.png"));
+        window.textureChooser().accept();
+        emit panel.patternPictureClicked();
+        settle();
+        save(sheetOver(window, window.patternChooser()), QStringLiteral("pattern-chooser.png"));
+        window.patternChooser().accept();
 
         const auto colors = osk::atelierGlobal->colorsThumbsBrowser();
         for (const uint32_t color : {0xFFC04020u, 0xFF20A040u, 0xFF2040C0u, 0xFFE0C020u, 0xFF603018u})
@@ -349,11 +398,15 @@ int main(int argc, char* argv[]) {
     const QStringList expected = {
         QStringLiteral("project-options.png"),     QStringLiteral("apply-all.png"),
         QStringLiteral("main-window.png"),         QStringLiteral("save-panel.png"),
-        QStringLiteral("database-reset.png"),      QStringLiteral("brush-chooser.png"),
-        QStringLiteral("texture-chooser.png"),     QStringLiteral("pattern-chooser.png"),
-        QStringLiteral("color-palette.png"),       QStringLiteral("preview-photos.png"),
-        QStringLiteral("style-sample-painting.png"), QStringLiteral("style-sample-finished.png"),
-        QStringLiteral("pattern-editor.png"),      QStringLiteral("pattern-browser.png")};
+        QStringLiteral("database-reset.png"),      QStringLiteral("tools-window.png"),
+        QStringLiteral("style-panel.png"),         QStringLiteral("advanced-settings-bitmap.png"),
+        QStringLiteral("advanced-settings-pen-and-ink.png"), QStringLiteral("advanced-settings-multicolour.png"),
+        QStringLiteral("clone-style.png"),         QStringLiteral("sample-settings.png"),
+        QStringLiteral("brush-chooser.png"),       QStringLiteral("texture-chooser.png"),
+        QStringLiteral("pattern-chooser.png"),     QStringLiteral("color-palette.png"),
+        QStringLiteral("preview-photos.png"),      QStringLiteral("style-sample-painting.png"),
+        QStringLiteral("style-sample-finished.png"), QStringLiteral("pattern-editor.png"),
+        QStringLiteral("pattern-browser.png")};
     for (const QString& name : expected)
         if (!written.contains(out.filePath(name))) {
             err << "missing: " << name << '\n';
