@@ -9,7 +9,7 @@
 
 #include "PatternEditorView.h"
 #include "PatternEditorWindow.h"
-#include "PatternGridView.h"
+#include "ThumbnailGridView.h"
 #include "domain/Atelier.h"
 #include "domain/Folder.h"
 #include "domain/Folders.h"
@@ -40,7 +40,7 @@ PatternBrowserWindow::PatternBrowserWindow(Prompts& prompts, QWidget* parent) : 
     auto* hint = new QLabel(QStringLiteral("The Pattern tool stamps the selected pattern."));
     hint->setWordWrap(true);
 
-    grid_ = new PatternGridView;
+    grid_ = new ThumbnailGridView(ThumbnailGridView::Patterns);
     scrollArea_ = new QScrollArea;
     scrollArea_->setWidget(grid_);
     scrollArea_->setBackgroundRole(QPalette::Base);
@@ -79,7 +79,7 @@ PatternBrowserWindow::PatternBrowserWindow(Prompts& prompts, QWidget* parent) : 
     connect(add_, &QPushButton::clicked, controller_, &patternEditorController::addNewPatternClicked);
     connect(edit_, &QPushButton::clicked, controller_, &patternEditorController::EditSelectedPatternClicked);
     connect(delete_, &QPushButton::clicked, controller_, &patternEditorController::removeSelectedPatternClicked);
-    connect(grid_, &PatternGridView::selectionChanged, this, &PatternBrowserWindow::synchronize);
+    connect(grid_, &ThumbnailGridView::tileClicked, this, &PatternBrowserWindow::synchronize);
     // The grid is rebuilt after the editor closes and after a deletion.
     connect(controller_, &patternEditorController::editorSheetChanged, this, &PatternBrowserWindow::synchronize);
     connect(delete_, &QPushButton::clicked, this, &PatternBrowserWindow::synchronize);
@@ -93,9 +93,9 @@ void PatternBrowserWindow::synchronize() {
     add_->setEnabled(static_cast<bool>(folder));
     edit_->setEnabled(selected);
     delete_->setEnabled(selected);
-    grid_->refresh();
+    grid_->reload();
     // A pattern just saved is the last one: bring it into view.
-    const QRect tile = grid_->currentTile();
+    const QRect tile = folder ? grid_->tileRect(folder->currentIndex) : QRect();
     if (!tile.isEmpty()) scrollArea_->ensureVisible(tile.center().x(), tile.center().y(), 0, tile.height() / 2 + 4);
 }
 

@@ -9,7 +9,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class PatternEditorWindow;
-class PatternGridView;
+class ThumbnailGridView;
 class Prompts;
 class patternEditorController;
 
@@ -20,7 +20,7 @@ public:
 
     patternEditorController& controller() const { return *controller_; }
     PatternEditorWindow* editorWindow() const { return editor_; }
-    PatternGridView* grid() const { return grid_; }
+    ThumbnailGridView* grid() const { return grid_; }
     QPushButton* addButton() const { return add_; }
     QPushButton* editButton() const { return edit_; }
     QPushButton* deleteButton() const { return delete_; }
@@ -37,7 +37,7 @@ private:
     patternEditorController* controller_;
     PatternEditorWindow* editor_;
     QLabel* folderName_;
-    PatternGridView* grid_;
+    ThumbnailGridView* grid_;
     QScrollArea* scrollArea_;
     QPushButton* add_;
     QPushButton* edit_;

@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "PatternEditorView.h"
-#include "PatternGridView.h"
+#include "ThumbnailGridView.h"
 #include "Prompts.h"
 #include "domain/Atelier.h"
 #include "domain/Folder.h"
@@ -178,7 +178,7 @@ void patternEditorController::closeWindowClick() {
 
 void patternEditorController::repaintThumbnails() {
     if (osk::atelierGlobal) osk::atelierGlobal->resetPatternBrowser();
-    if (patternTHumbBrowserView) patternTHumbBrowserView->refresh();
+    if (patternTHumbBrowserView) patternTHumbBrowserView->reload();
 }
 
 void patternEditorController::openEditorSheet() {

@@ -16,7 +16,7 @@
 class QDialog;
 class QWidget;
 class PatternEditorView;
-class PatternGridView;
+class ThumbnailGridView;
 class Prompts;
 namespace osk {
 class Pattern;
@@ -52,7 +52,7 @@ public:
     QPointer<PatternEditorView> patternEditorView;
     QPointer<QWidget> patternBrowserWindow;
     QPointer<QDialog> patternEditorWindow;
-    QPointer<PatternGridView> patternTHumbBrowserView;
+    QPointer<ThumbnailGridView> patternTHumbBrowserView;
 
     QImage thumb(int index) const { return m_thumbs[static_cast<size_t>(index)]; }
     QImage thumb1() const { return thumb(0); }

@@ -315,6 +315,8 @@ int main(int argc, char* argv[]) {
         panel.styleNameSheet().reject();
         panel.styleBtnClicked();
         window.toolBar().selectAutoTool();
+        osk::atelierGlobal->styleFolders().setCurrentById(3);
+        NotificationHub::instance().post(Notification::StyleFolderChanged);
 
         // The choosers, opened from the pictures of the current brush, texture and pattern.
         emit panel.brushPictureClicked();

@@ -12,7 +12,7 @@
 #include "PatternBrowserWindow.h"
 #include "PatternEditorView.h"
 #include "PatternEditorWindow.h"
-#include "PatternGridView.h"
+#include "ThumbnailGridView.h"
 #include "ShellFixture.h"
 #include "ShellTest.h"
 #include "domain/Atelier.h"
