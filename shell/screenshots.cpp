@@ -26,6 +26,7 @@
 #include <QTextStream>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -80,11 +81,16 @@ void settle() {
 
 // A sheet drawn over its window, the way the user sees it.
 QImage sheetOver(QWidget& window, QWidget& sheet) {
-    QPixmap base = window.grab();
+    const QPixmap shown = window.grab();
     const QPixmap top = sheet.grab();
+    const int topEdge = std::min(60, shown.height() / 8);
+    // A sheet taller than its window hangs below it, as on the screen.
+    QPixmap base(shown.width(), std::max(shown.height(), topEdge + top.height() + 12));
+    base.fill(Qt::white);
     QPainter painter(&base);
-    painter.fillRect(base.rect(), QColor(0, 0, 0, 50));
-    const QPoint at((base.width() - top.width()) / 2, 60);
+    painter.drawPixmap(0, 0, shown);
+    painter.fillRect(shown.rect(), QColor(0, 0, 0, 50));
+    const QPoint at((base.width() - top.width()) / 2, topEdge);
     painter.fillRect(QRect(at + QPoint(3, 5), top.size()), QColor(0, 0, 0, 70));
     painter.drawPixmap(at, top);
     painter.setPen(QColor(0, 0, 0, 120));
