@@ -80,7 +80,7 @@ MainWindow::MainWindow(Prompts& prompts) {
                       {tools_->itemMenuAuto, tools_->itemMenuPattern, tools_->itemMenuFree, tools_->itemMenuEraser});
     menu_->buildCategoryMenu(*menuBar(), styleCategs_->menuItems());
     statusBar()->addWidget(makeStatusLine(), 1);
-    styleIntf_ = new StyleIntf(*toolsPanel_, prompts, status_);
+    styleIntf_ = new StyleIntf(*toolsPanel_, prompts, status_, progress_);
     addStyleViews(prompts);
 
     NotificationHub& hub = NotificationHub::instance();
@@ -96,9 +96,6 @@ MainWindow::MainWindow(Prompts& prompts) {
     });
     hub.observe(Notification::UpdateStatusInformation, this,
                 [this](QObject*, const QVariantMap&) { updateStatusInformation(); });
-    hub.observe(Notification::BottomProgBarAdvanced, this, [this](QObject*, const QVariantMap& info) {
-        setupProgressed(info.value(QStringLiteral("value")).toInt());
-    });
     connect(paintViewController_, &PaintViewController::zoomChanged, this, &MainWindow::synchronizeViewControls);
     connect(paintViewController_, &PaintViewController::alphaBlendChanged, this, &MainWindow::synchronizeViewControls);
     connect(paintViewController_, &PaintViewController::alphaBlendEnabledChanged, this,
@@ -211,13 +208,6 @@ void MainWindow::synchronizeViewControls() {
     zoomText_->setText(QStringLiteral("%1 %").arg(paintViewController_->zoom()));
     zoomIn_->setEnabled(paintViewController_->zoomInAllowed());
     zoomOut_->setEnabled(paintViewController_->zoomOutAllowed());
-}
-
-void MainWindow::setupProgressed(int percent) {
-    progress_->setValue(percent);
-    progress_->setVisible(percent < 100);
-    // Set-up runs on this thread: draw now, not when the loop is back.
-    progress_->repaint();
 }
 
 void MainWindow::coreWillBeReplaced() { paintViewController_->forgetCore(); }

@@ -62,7 +62,6 @@ private:
     void showCanvasOrPlaceholder();
     void updateStatusInformation();
     void synchronizeViewControls();
-    void setupProgressed(int percent);
     void coreWillBeReplaced();
     void coreReplaced();
 

@@ -5,7 +5,6 @@
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaProperty>
@@ -92,19 +91,14 @@ const char* const kShownKeys[] = {
 
 }  // namespace
 
-StyleIntf::StyleIntf(ToolsPanelController& toolsPanel, Prompts& prompts, QLabel* statusText)
-    : QObject(toolsPanel.toolsPanel), toolsPanel_(toolsPanel), prompts_(prompts), statusText_(statusText) {
+StyleIntf::StyleIntf(ToolsPanelController& toolsPanel, Prompts& prompts, QLabel* statusText, QProgressBar* progressBar)
+    : QObject(toolsPanel.toolsPanel),
+      toolsPanel_(toolsPanel),
+      prompts_(prompts),
+      statusText_(statusText),
+      progressBar_(progressBar) {
     boxes_ = new StyleToolsBoxes(*this);
     toolsPanel.addStyleSection(boxes_);
-
-    // Set-up progress shows at the foot of the tools panel, whatever is scrolled into view.
-    progressBar_ = new QProgressBar;
-    progressBar_->setRange(0, 100);
-    auto* footer = new QWidget;
-    auto* footerLayout = new QHBoxLayout(footer);
-    footerLayout->setContentsMargins(8, 2, 8, 4);
-    footerLayout->addWidget(progressBar_);
-    toolsPanel.addFooter(footer);
 
     advanced_ = new AdvancedSettingsWindow(*this, toolsPanel.toolsPanel->window());
     advanced_->installEventFilter(this);

@@ -130,7 +130,8 @@ public:
 
     // Puts the style boxes into the tools panel and builds the advanced settings
     // window; the panel's questions go to prompts, the core's status to statusText.
-    StyleIntf(ToolsPanelController& toolsPanel, Prompts& prompts, QLabel* statusText);
+    // statusText and progressBar are the main window's status line and set-up progress bar.
+    StyleIntf(ToolsPanelController& toolsPanel, Prompts& prompts, QLabel* statusText, QProgressBar* progressBar);
     ~StyleIntf() override;
 
     double width() const;

@@ -92,7 +92,6 @@ void ToolsPanelController::addStyleSection(QWidget* section) {
                                      scrollViewStyle->verticalScrollBar()->sizeHint().width());
 }
 
-void ToolsPanelController::addFooter(QWidget* footer) { toolsPanel->widget()->layout()->addWidget(footer); }
 
 void ToolsPanelController::scrollToTop(QScrollArea* scrollView) {
     scrollView->verticalScrollBar()->setValue(scrollView->verticalScrollBar()->minimum());

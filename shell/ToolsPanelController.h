@@ -28,8 +28,6 @@ public:
     void addStyleChooser(QWidget* categoryBar, QWidget* styleList);
     // Adds a section under those of the style area.
     void addStyleSection(QWidget* section);
-    // Adds a line at the foot of the panel, below both areas, always in view.
-    void addFooter(QWidget* footer);
 
     QDockWidget* toolsPanel;
     QScrollArea* scrollViewTools;

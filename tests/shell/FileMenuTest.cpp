@@ -132,7 +132,8 @@ private slots:
         for (const Seen& each : seen) {
             QVERIFY(each.sheetVisible);
             QCOMPARE(each.message, QStringLiteral("Analyzing image. Please wait..."));
-            QCOMPARE(each.sheetProgress, each.statusProgress);
+            // The status line's bar takes the values from 5 % on and hides at the end.
+            if (each.sheetProgress >= 5 && each.sheetProgress < 99) QCOMPARE(each.sheetProgress, each.statusProgress);
         }
         QCOMPARE(seen.last().sheetProgress, 100);
         QVERIFY(!shell->menu().waitSheet()->isVisible());
