@@ -53,8 +53,8 @@ bool DialogPrompts::chooseSavePath(QWidget* parent, SaveChoice& choice) {
     return true;
 }
 
-bool DialogPrompts::chooseColor(QWidget* parent, QColor& color) {
-    const QColor picked = QColorDialog::getColor(color, parent, QStringLiteral("Background Colour"));
+bool DialogPrompts::chooseColor(QWidget* parent, QColor& color, const QString& title) {
+    const QColor picked = QColorDialog::getColor(color, parent, title);
     if (!picked.isValid()) return false;
     color = picked;
     return true;

@@ -38,7 +38,8 @@ public:
     // False when the panel was cancelled.
     virtual bool chooseImageFile(QWidget* parent, QString& path) = 0;
     virtual bool chooseSavePath(QWidget* parent, SaveChoice& choice) = 0;
-    virtual bool chooseColor(QWidget* parent, QColor& color) = 0;
+    // title says what the colour is for.
+    virtual bool chooseColor(QWidget* parent, QColor& color, const QString& title) = 0;
 
     // An alert with one button.
     void inform(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& detail,
@@ -51,7 +52,7 @@ public:
     int alert(QWidget* parent, const Alert& alert) override;
     bool chooseImageFile(QWidget* parent, QString& path) override;
     bool chooseSavePath(QWidget* parent, SaveChoice& choice) override;
-    bool chooseColor(QWidget* parent, QColor& color) override;
+    bool chooseColor(QWidget* parent, QColor& color, const QString& title) override;
 };
 
 // The message box an alert shows; buttons (when given) receives its buttons in the alert's order.

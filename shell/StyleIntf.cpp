@@ -765,7 +765,9 @@ void StyleIntf::addMultiColor() {
 void StyleIntf::pickColor(AddColorAction action) {
     m_addColor_action = action;
     QColor color = Qt::white;
-    if (prompts_.chooseColor(boxes_->window(), color)) handleNewColorPicked(color);
+    static const QString titles[] = {QStringLiteral("New Palette Colour"), QStringLiteral("Fore Colour"),
+                                     QStringLiteral("Back Colour"), QStringLiteral("New Stroke Colour")};
+    if (prompts_.chooseColor(boxes_->window(), color, titles[action])) handleNewColorPicked(color);
 }
 
 void StyleIntf::handleNewColorPicked(const QColor& color) {

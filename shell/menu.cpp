@@ -277,7 +277,7 @@ void Menu::projectSelectBackgroundColor() {
     QWidget* parent = projectsOptionsSheet_ && projectsOptionsSheet_->isVisible()
                           ? static_cast<QWidget*>(projectsOptionsSheet_.data())
                           : &window_;
-    if (prompts_.chooseColor(parent, color)) handleColorPicked(color);
+    if (prompts_.chooseColor(parent, color, QStringLiteral("Background Colour"))) handleColorPicked(color);
 }
 
 void Menu::handleColorPicked(const QColor& color) {

@@ -133,7 +133,7 @@ public:
         panel.hide();
         return true;
     }
-    bool chooseColor(QWidget*, QColor&) override { return false; }
+    bool chooseColor(QWidget*, QColor&, const QString&) override { return false; }
 };
 
 // Waits until the live sample of the current style is painted.

@@ -52,7 +52,7 @@ bool ScriptedPrompts::chooseSavePath(QWidget*, SaveChoice& choice) {
     return true;
 }
 
-bool ScriptedPrompts::chooseColor(QWidget*, QColor& chosen) {
+bool ScriptedPrompts::chooseColor(QWidget*, QColor& chosen, const QString&) {
     if (!color) return false;
     chosen = *color;
     return true;

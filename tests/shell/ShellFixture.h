@@ -37,7 +37,7 @@ public:
     int alert(QWidget* parent, const Alert& alert) override;
     bool chooseImageFile(QWidget* parent, QString& path) override;
     bool chooseSavePath(QWidget* parent, SaveChoice& choice) override;
-    bool chooseColor(QWidget* parent, QColor& color) override;
+    bool chooseColor(QWidget* parent, QColor& color, const QString& title) override;
 
     QStringList alertTitles() const;
 };
