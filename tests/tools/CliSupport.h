@@ -11,7 +11,13 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "Command.h"
+#include "domain/Atelier.h"
+#include "image/OskaImageIO.h"
+#include "support/AtelierFixture.h"
+#include "support/StrokeFixtures.h"
 #include "support/TestSupport.h"
 
 namespace osk_test {
@@ -43,5 +49,29 @@ inline CliResult runBinary(const std::string& arguments, const TempDir& dir) {
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir.file("stdout")), readFile(dir.file("stderr"))};
 }
+
+// A command run against a database of its own, placed from the small fixture
+// template (folders "Oil painting" and "Watercolor" with two styles each), on a
+// photo of the given size whose corners differ.
+class CommandTest : public ::testing::Test {
+protected:
+    CommandTest(int photoWidth, int photoHeight) {
+        templateFile = dir.file("template.db");
+        createAtelierDatabase(templateFile);
+        setenv("CORVINA_TEMPLATE", templateFile.c_str(), 1);
+        dataDir = dir.file("data");
+        photo = dir.file("photo.png");
+        EXPECT_TRUE(osk::oskaImageIO.saveImage(photo, makeAsymmetricImage(photoWidth, photoHeight),
+                                               osk::EncodingFormat{osk::EncodingFormat::PNG}));
+    }
+    ~CommandTest() override {
+        osk::atelierGlobal.reset();
+        unsetenv("CORVINA_TEMPLATE");
+        unsetenv("CORVINA_DATA_DIR");
+    }
+
+    TempDir dir;
+    std::string templateFile, dataDir, photo;
+};
 
 }  // namespace osk_test

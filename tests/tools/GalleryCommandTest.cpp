@@ -19,23 +19,9 @@ namespace {
 using osk_test::readFile;
 using osk_test::runInProcess;
 
-// The fixture database: folders "Oil painting" and "Watercolor" with two styles each.
-class GalleryCommandTest : public ::testing::Test {
+class GalleryCommandTest : public osk_test::CommandTest {
 protected:
-    GalleryCommandTest() {
-        templateFile = dir.file("template.db");
-        osk_test::createAtelierDatabase(templateFile);
-        setenv("CORVINA_TEMPLATE", templateFile.c_str(), 1);
-        dataDir = dir.file("data");
-        photo = dir.file("photo.png");
-        EXPECT_TRUE(osk::oskaImageIO.saveImage(photo, osk_test::makeAsymmetricImage(120, 80),
-                                               osk::EncodingFormat{osk::EncodingFormat::PNG}));
-    }
-    ~GalleryCommandTest() override {
-        osk::atelierGlobal.reset();
-        unsetenv("CORVINA_TEMPLATE");
-        unsetenv("CORVINA_DATA_DIR");
-    }
+    GalleryCommandTest() : CommandTest(120, 80) {}
 
     osk_test::CliResult gallery(std::vector<std::string> args) {
         args.insert(args.begin(), "gallery");
@@ -50,9 +36,6 @@ protected:
             painted += sheet.pixels[i] != 0xFF262626u && sheet.pixels[i] != 0xFFFFFFFFu;
         return static_cast<double>(painted) / static_cast<double>(sheet.pixelCount());
     }
-
-    osk_test::TempDir dir;
-    std::string templateFile, dataDir, photo;
 };
 
 TEST_F(GalleryCommandTest, PaintsEveryStyleIntoOneSheetAndRepeatsWithASeed) {

@@ -23,22 +23,9 @@ using osk_test::readFile;
 using osk_test::runInProcess;
 
 // Each test paints with a database of its own, placed from a small template.
-class PaintCommandTest : public ::testing::Test {
+class PaintCommandTest : public osk_test::CommandTest {
 protected:
-    PaintCommandTest() {
-        templateFile = dir.file("template.db");
-        osk_test::createAtelierDatabase(templateFile);
-        setenv("CORVINA_TEMPLATE", templateFile.c_str(), 1);
-        dataDir = dir.file("data");
-        photo = dir.file("photo.png");
-        EXPECT_TRUE(osk::oskaImageIO.saveImage(photo, osk_test::makeAsymmetricImage(160, 120),
-                                               osk::EncodingFormat{osk::EncodingFormat::PNG}));
-    }
-    ~PaintCommandTest() override {
-        osk::atelierGlobal.reset();
-        unsetenv("CORVINA_TEMPLATE");
-        unsetenv("CORVINA_DATA_DIR");
-    }
+    PaintCommandTest() : CommandTest(160, 120) {}
 
     osk_test::CliResult paint(std::vector<std::string> args) {
         args.insert(args.begin(), "paint");
@@ -53,9 +40,6 @@ protected:
                 if (painting.at(static_cast<int>(x), static_cast<int>(y)) != 0xFFFFFFFFu) ++painted;
         return static_cast<double>(painted) / static_cast<double>(painting.pixelCount());
     }
-
-    osk_test::TempDir dir;
-    std::string templateFile, dataDir, photo;
 };
 
 TEST_F(PaintCommandTest, PaintsAPhotoUntilItIsCovered) {
