@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "algo/ProcessorTime.h"
 #include "domain/Atelier.h"
 #include "domain/aeInterface.h"
 #include "domain/project.h"
@@ -38,8 +39,6 @@ int colourDistance(uint32_t a, uint32_t b) {
         distance = std::max(distance, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
     return distance;
 }
-
-double processorSeconds(std::clock_t since) { return static_cast<double>(std::clock() - since) / CLOCKS_PER_SEC; }
 
 }  // namespace
 
@@ -148,7 +147,7 @@ void CoveragePainter::randomSlice(double seconds) {
             phase_ = Phase::Aimed;
             return;
         }
-    } while (processorSeconds(start) < seconds);
+    } while (processorSecondsSince(start) < seconds);
 }
 
 // Bursts at bare samples in random order; the run ends when none is left.
@@ -194,7 +193,7 @@ void CoveragePainter::aimedSlice(double seconds) {
                 done_ = true;
                 break;
             }
-            if (processorSeconds(start) >= seconds) break;
+            if (processorSecondsSince(start) >= seconds) break;
         }
     }
     core_.settings.density = density;

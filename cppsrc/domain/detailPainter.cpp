@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "algo/ProcessorTime.h"
 #include "domain/Atelier.h"
 #include "domain/aeInterface.h"
 #include "domain/project.h"
@@ -38,8 +39,6 @@ constexpr double kBudget = 0.5;
 constexpr int kBurstDensity = 1;
 // Bursts between two looks at the clock.
 constexpr int kBurstsPerCheck = 4;
-
-double processorSeconds(std::clock_t since) { return static_cast<double>(std::clock() - since) / CLOCKS_PER_SEC; }
 
 // value within the range the parameter table allows for the basic parameter `name`;
 // value itself when the table has no row for it.
@@ -284,7 +283,7 @@ bool DetailPainter::runSlice(double seconds) {
         paintNext();
         if (++sinceCheck == kBurstsPerCheck) {
             sinceCheck = 0;
-            if (processorSeconds(start) >= seconds) break;
+            if (processorSecondsSince(start) >= seconds) break;
         }
     }
     if (done_) finish();

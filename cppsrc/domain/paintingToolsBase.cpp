@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "algo/ProcessorTime.h"
 #include "algo/Random.h"
 #include "domain/Atelier.h"
 #include "domain/project.h"
@@ -50,7 +51,7 @@ void OnePoint::applyAll(Rect<int>& rect, int steps, int& progress, double second
 void OnePoint::applyAll(Rect<int>& rect, int steps, int& progress, double seconds, RandomCoords& points) {
     rect = Rect<int>(Rect<int>::Empty);
     const std::clock_t start = std::clock();
-    auto used = [start] { return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; };
+    auto used = [start] { return processorSecondsSince(start); };
     for (bool first = true; progress < steps && (first || used() < seconds); first = false) {
         Rect<int> stepRect(Rect<int>::Empty);
         paint(points(), 1.0f, stepRect);
