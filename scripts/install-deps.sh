@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsqlite3-dev libvips-dev libboost-dev libagg-dev qt6-base-dev
+  libsqlite3-dev libvips-dev libpng-dev libboost-dev libagg-dev qt6-base-dev
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
 )
 missing=()

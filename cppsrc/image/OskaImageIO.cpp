@@ -10,6 +10,7 @@
 
 #include "image/BmpCodec.h"
 #include "image/FileReplace.h"
+#include "image/PngDecoder.h"
 #include "image/VipsImage.h"
 
 osk::OskaImageIO oskaImageIO;
@@ -103,7 +104,7 @@ bool memToImage_Vips(ImageRGBA& image, const void* data, size_t size) {
     ImageRGBA decoded;
     if (looksLikeBmp(data, size)) {
         decodeBmp(data, size, decoded);
-    } else {
+    } else if (!decodePlainPng(data, size, decoded)) {
         try {
             decodeWithVips(data, size, decoded);
         } catch (const vips::VError&) {
