@@ -310,7 +310,7 @@ int main(int argc, char* argv[]) {
         osk::atelierGlobal->styleFolders().setCurrentById(5);
         const auto crayons = osk::atelierGlobal->styleFolders().currentFolder();
         for (std::size_t i = 0; i < crayons->elements.size(); ++i)
-            if (crayons->elements[i]->name == "Felt markers") crayons->current(static_cast<int>(i));
+            if (crayons->elements[i]->name == "Blue markers") crayons->current(static_cast<int>(i));
         NotificationHub::instance().post(Notification::StyleFolderChanged);
         finishSample();
         settle();
