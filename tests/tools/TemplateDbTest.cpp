@@ -249,7 +249,7 @@ TEST_F(BuiltTemplate, PatternsLoadAndFitTheEditor) {
     for (int id : ids) {
         const osk::Pattern pattern(db, id);
         names.insert(pattern.name);
-        EXPECT_GE(pattern.frames.size(), 1u);
+        EXPECT_GE(pattern.frames.size(), 2u) << pattern.name << ": a stamp should pick among several drawings";
         EXPECT_LE(pattern.frames.size(), 5u);
         const osk::Rect<int> extent = pattern.extent();
         EXPECT_TRUE(extent.left() >= 0 && extent.top() >= 0 && extent.right() < 300 && extent.bottom() < 300)
