@@ -86,6 +86,22 @@ QToolButton* toggleButton(const QString& text, const QString& toolTip) {
     return button;
 }
 
+QPushButton* pushButton(const QString& text, const QString& toolTip) {
+    auto* button = new QPushButton(text);
+    button->setToolTip(toolTip);
+    return button;
+}
+
+// A box with the current picture and the button that opens its chooser.
+QGroupBox* pictureBox(const QString& title, PictureButton* picture, QPushButton* chooser) {
+    auto* box = new QGroupBox(title);
+    auto* layout = new QHBoxLayout(box);
+    layout->addWidget(picture);
+    layout->addWidget(chooser, 0, Qt::AlignVCenter);
+    layout->addStretch();
+    return box;
+}
+
 QWidget* hostOf(const QSize& minimum) {
     auto* host = new QWidget;
     host->setMinimumSize(minimum);
@@ -158,14 +174,12 @@ StyleToolsBoxes::StyleToolsBoxes(StyleIntf& model) {
     bindSlider(model, densitySlider, "density");
     bindSlider(model, areaSizeSlider, "areaSize");
 
-    advancedButton = new QPushButton(QStringLiteral("Advanced…"));
-    advancedButton->setToolTip(QStringLiteral("Show or hide all settings of the style with its live sample"));
-    saveButton = new QPushButton(QStringLiteral("Save"));
-    saveButton->setToolTip(QStringLiteral("Keep the changes of this style"));
-    cloneButton = new QPushButton(QStringLiteral("Clone…"));
-    cloneButton->setToolTip(QStringLiteral("Store a copy of this style under a new name"));
-    deleteButton = new QPushButton(QStringLiteral("Delete…"));
-    deleteButton->setToolTip(QStringLiteral("Delete this style (a category keeps at least one)"));
+    advancedButton = pushButton(QStringLiteral("Advanced…"),
+                                QStringLiteral("Show or hide all settings of the style with its live sample"));
+    saveButton = pushButton(QStringLiteral("Save"), QStringLiteral("Keep the changes of this style"));
+    cloneButton = pushButton(QStringLiteral("Clone…"), QStringLiteral("Store a copy of this style under a new name"));
+    deleteButton = pushButton(QStringLiteral("Delete…"),
+                              QStringLiteral("Delete this style (a category keeps at least one)"));
     bindEnabled(model, deleteButton, "deleteStyleAllowed");
     connect(advancedButton, &QPushButton::clicked, &model, &StyleIntf::styleBtnClicked);
     connect(saveButton, &QPushButton::clicked, &model, &StyleIntf::SaveStyle);
@@ -200,40 +214,30 @@ StyleToolsBoxes::StyleToolsBoxes(StyleIntf& model) {
     bindSlider(model, colorMixSlider, "colorMix");
     bindValue(model, "blendedBalloonImage", balloon,
               [this](const QVariant& value) { balloon->setPixmap(QPixmap::fromImage(value.value<QImage>())); });
-    addColorButton = new QPushButton(QStringLiteral("Add…"));
-    addColorButton->setToolTip(QStringLiteral("Add a colour of your own to the palette"));
-    removeColorButton = new QPushButton(QStringLiteral("Remove"));
-    removeColorButton->setToolTip(QStringLiteral("Remove the selected colour of your own"));
-    removeAllColorsButton = new QPushButton(QStringLiteral("Remove All…"));
-    removeAllColorsButton->setToolTip(QStringLiteral("Remove every colour of your own"));
+    addColorButton = pushButton(QStringLiteral("Add…"), QStringLiteral("Add a colour of your own to the palette"));
+    removeColorButton = pushButton(QStringLiteral("Remove"), QStringLiteral("Remove the selected colour of your own"));
+    removeAllColorsButton = pushButton(QStringLiteral("Remove All…"),
+                                       QStringLiteral("Remove every colour of your own"));
     connect(addColorButton, &QPushButton::clicked, &model, &StyleIntf::addNewColor);
     connect(removeColorButton, &QPushButton::clicked, &model, &StyleIntf::removeSelectedColor);
     connect(removeAllColorsButton, &QPushButton::clicked, &model, &StyleIntf::eraseAllCustomColors);
     addWide(colors, rowOf({balloon, addColorButton, removeColorButton, removeAllColorsButton}));
 
     // Texture and pattern.
-    textureBox = new QGroupBox(QStringLiteral("Texture"));
     texturePicture = new PictureButton(kPictureSize, QStringLiteral("Click to choose the texture of this style"));
     chooseTextureButton = new QPushButton(QStringLiteral("Choose Texture…"));
+    textureBox = pictureBox(QStringLiteral("Texture"), texturePicture, chooseTextureButton);
     bindPicture(model, texturePicture, "currentTextureImage");
     connect(texturePicture, &PictureButton::clicked, &model, &StyleIntf::texturePictureClicked);
     connect(chooseTextureButton, &QPushButton::clicked, &model, &StyleIntf::textureBtnClicked);
-    auto* textureLayout = new QHBoxLayout(textureBox);
-    textureLayout->addWidget(texturePicture);
-    textureLayout->addWidget(chooseTextureButton, 0, Qt::AlignVCenter);
-    textureLayout->addStretch();
 
-    patternBox = new QGroupBox(QStringLiteral("Pattern"));
     patternPicture =
         new PictureButton(kPictureSize, QStringLiteral("Click to choose the pattern the Pattern tool stamps"));
     choosePatternButton = new QPushButton(QStringLiteral("Choose Pattern…"));
+    patternBox = pictureBox(QStringLiteral("Pattern"), patternPicture, choosePatternButton);
     bindPicture(model, patternPicture, "currentPatternImage");
     connect(patternPicture, &PictureButton::clicked, &model, &StyleIntf::patternPictureClicked);
     connect(choosePatternButton, &QPushButton::clicked, &model, &StyleIntf::patternBtnClicked);
-    auto* patternLayout = new QHBoxLayout(patternBox);
-    patternLayout->addWidget(patternPicture);
-    patternLayout->addWidget(choosePatternButton, 0, Qt::AlignVCenter);
-    patternLayout->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -343,10 +347,9 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(StyleIntf& model, QWidget* parent
         const QByteArray key = "multicolor" + QByteArray::number(i);
         bindSwatch(model, swatch, key.constData());
     }
-    addMultiColorButton = new QPushButton(QStringLiteral("Add…"));
-    addMultiColorButton->setToolTip(QStringLiteral("Add a colour to the style (twelve at most)"));
-    resetMultiColorButton = new QPushButton(QStringLiteral("Reset"));
-    resetMultiColorButton->setToolTip(QStringLiteral("Remove all colours of the style"));
+    addMultiColorButton = pushButton(QStringLiteral("Add…"),
+                                     QStringLiteral("Add a colour to the style (twelve at most)"));
+    resetMultiColorButton = pushButton(QStringLiteral("Reset"), QStringLiteral("Remove all colours of the style"));
     bindEnabled(model, addMultiColorButton, "addMultiColorAllowed");
     connect(addMultiColorButton, &QPushButton::clicked, &model, &StyleIntf::addMultiColor);
     connect(resetMultiColorButton, &QPushButton::clicked, &model, &StyleIntf::resetMultiColor);
@@ -380,8 +383,8 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(StyleIntf& model, QWidget* parent
     bindText(model, styleName, "currentFullName");
     stylePreviewHost = hostOf(QSize(300, 225));
     stylePreviewHost->setMaximumSize(300, 225);
-    previewSettingsButton = new QPushButton(QStringLiteral("Sample Settings…"));
-    previewSettingsButton->setToolTip(QStringLiteral("How the sample is painted and on which photo"));
+    previewSettingsButton = pushButton(QStringLiteral("Sample Settings…"),
+                                       QStringLiteral("How the sample is painted and on which photo"));
     connect(previewSettingsButton, &QPushButton::clicked, &model, &StyleIntf::StylePreviewBtnClicked);
     auto* sample = new QVBoxLayout;
     sample->addWidget(styleName);
