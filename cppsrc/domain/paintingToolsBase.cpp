@@ -51,8 +51,7 @@ void OnePoint::applyAll(Rect<int>& rect, int steps, int& progress, double second
 void OnePoint::applyAll(Rect<int>& rect, int steps, int& progress, double seconds, RandomCoords& points) {
     rect = Rect<int>(Rect<int>::Empty);
     const std::clock_t start = std::clock();
-    auto used = [start] { return processorSecondsSince(start); };
-    for (bool first = true; progress < steps && (first || used() < seconds); first = false) {
+    for (bool first = true; progress < steps && (first || processorSecondsSince(start) < seconds); first = false) {
         Rect<int> stepRect(Rect<int>::Empty);
         paint(points(), 1.0f, stepRect);
         rect += stepRect;

@@ -13,9 +13,9 @@ namespace osk {
 // Decodes data into image (row 0 the bottom row) and returns true when data is
 // a plain PNG: at most 8 bits per sample, at most kPlainPngMaxPixels pixels, no
 // side above kMaxImageSide, and no chunk that could change its colours or
-// orientation (colour profile, gamma, chromaticities, EXIF). Returns false and leaves image alone for anything else,
-// a damaged or truncated file included, so the caller's general decoder gives
-// the answer then.
+// orientation (colour profile, gamma, chromaticities, EXIF). Returns false and
+// leaves image alone for anything else, a damaged or truncated file included,
+// so the caller's general decoder gives the answer then.
 bool decodePlainPng(const void* data, std::size_t size, ImageRGBA& image);
 
 constexpr std::size_t kPlainPngMaxPixels = 1024 * 1024;
